@@ -1,0 +1,182 @@
+#include "Connection.h"
+
+#include "RuntimeError.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace {
+// Beyond this many different statement texts the cache starts afresh.
+constexpr std::size_t StatementCacheLimit = 512;
+
+RuntimeError engineError(sqlite3* db, int code)
+{
+    const int extended = db ? sqlite3_extended_errcode(db) : code;
+    const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    return RuntimeError(extended, text);
+}
+}
+
+void Connection::StatementDeleter::operator()(sqlite3_stmt* statement) const
+{
+    sqlite3_finalize(statement);
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    close();
+}
+
+QString Connection::connectionString(const QString& path)
+{
+    return "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + path + ";Persist Security Info=False";
+}
+
+QString Connection::dataSource(const QString& connectionString)
+{
+    static const QRegularExpression source(R"((?:^|;)\s*Data Source=([^;]*))",
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto match = source.match(connectionString);
+    return match.hasMatch() ? match.captured(1).trimmed() : QString();
+}
+
+void Connection::open(const QString& connectionString)
+{
+    const QString path = dataSource(connectionString);
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        throw RuntimeError(SQLITE_CANTOPEN, "Could not find file '" + path + "'.");
+    openFile(path, SQLITE_OPEN_READWRITE);
+}
+
+void Connection::create(const QString& path)
+{
+    openFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+void Connection::openFile(const QString& path, int flags)
+{
+    close();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const RuntimeError error = engineError(db, rc);
+        sqlite3_close(db);
+        throw error;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 30000);   // the connection time-out of 30 seconds
+    m_db = db;
+    m_path = path;
+    try {
+        // Reading the schema tells at once whether the file is a database.
+        execute("PRAGMA schema_version");
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::close()
+{
+    m_statements.clear();
+    if (m_db)
+        sqlite3_close(m_db);
+    m_db = nullptr;
+    m_path.clear();
+    m_transactionDepth = 0;
+}
+
+void Connection::check(int resultCode) const
+{
+    if (resultCode != SQLITE_OK && resultCode != SQLITE_ROW && resultCode != SQLITE_DONE)
+        throw engineError(m_db, resultCode);
+}
+
+sqlite3_stmt* Connection::prepare(const QString& sql)
+{
+    if (!m_db)
+        throw RuntimeError(3704, "Operation is not allowed when the object is closed.");
+    if (auto found = m_statements.find(sql); found != m_statements.end()) {
+        sqlite3_reset(found->second.get());
+        sqlite3_clear_bindings(found->second.get());
+        return found->second.get();
+    }
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    check(sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr));
+    if (!statement)
+        throw RuntimeError(SQLITE_MISUSE, "Empty statement.");
+    if (m_statements.size() >= StatementCacheLimit)
+        m_statements.clear();
+    m_statements.emplace(sql, statement);
+    return statement;
+}
+
+void Connection::bind(sqlite3_stmt* statement, const std::vector<Value>& parameters)
+{
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const Value& value = parameters[i];
+        const int index = int(i) + 1;
+        switch (value.type()) {
+        case Value::Type::Empty:
+        case Value::Type::Null: sqlite3_bind_null(statement, index); break;
+        case Value::Type::Boolean: sqlite3_bind_int(statement, index, value.toBoolean() ? 1 : 0); break;
+        case Value::Type::Integer:
+        case Value::Type::Long: sqlite3_bind_int64(statement, index, value.toLong()); break;
+        case Value::Type::Single:
+        case Value::Type::Double: sqlite3_bind_double(statement, index, value.toDouble()); break;
+        case Value::Type::Text: {
+            const QByteArray text = value.toText().toUtf8();
+            sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+}
+
+void Connection::execute(const QString& sql, const std::vector<Value>& parameters)
+{
+    sqlite3_stmt* statement = prepare(sql);
+    bind(statement, parameters);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(statement);
+    check(rc);
+}
+
+void Connection::beginTransaction()
+{
+    if (m_transactionDepth == 0)
+        execute("BEGIN IMMEDIATE");
+    ++m_transactionDepth;
+}
+
+void Connection::commit()
+{
+    if (m_transactionDepth == 0)
+        return;
+    if (m_transactionDepth == 1)
+        execute("COMMIT");
+    --m_transactionDepth;
+}
+
+void Connection::rollback()
+{
+    if (m_transactionDepth == 0)
+        return;
+    m_transactionDepth = 0;
+    execute("ROLLBACK");
+}
+
+void Connection::compactDatabase(const QString& source, const QString& destination)
+{
+    if (QFileInfo::exists(destination))
+        throw RuntimeError(RuntimeError::FileAlreadyExists, "File already exists: " + destination);
+    Connection connection;
+    connection.open(connectionString(source));
+    connection.execute("VACUUM INTO ?", {Value(destination)});
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Connection: one open database file, the way the program's commands reach
+// it. It owns the sqlite3 handle and a cache of prepared statements keyed by
+// their text. Every failure throws a RuntimeError carrying SQLite's extended
+// result code and message. Use it from the user-interface thread only.
+#include "Value.h"
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // The connection string the program writes for a database file.
+    static QString connectionString(const QString& path);
+    // The file named by a connection string's "Data Source".
+    static QString dataSource(const QString& connectionString);
+
+    // Opens an existing database file named by the connection string's
+    // "Data Source". A missing file or one that is not a database is an error.
+    void open(const QString& connectionString);
+    // Creates a new, empty database file and opens it.
+    void create(const QString& path);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    const QString& path() const { return m_path; }
+
+    // Runs a statement that returns no rows; values bind to its "?" parameters.
+    void execute(const QString& sql, const std::vector<Value>& parameters = {});
+
+    // Transactions nest: only the outermost commit writes to the file.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+    // A prepared statement for the text, from the cache; reset and unbound.
+    sqlite3_stmt* prepare(const QString& sql);
+    // Binds the values to a statement's parameters, in order.
+    static void bind(sqlite3_stmt* statement, const std::vector<Value>& parameters);
+    // Throws the error the engine reports for the last call, if it failed.
+    void check(int resultCode) const;
+    sqlite3* handle() const { return m_db; }
+
+    // Writes a compacted copy of a closed database file to a new file.
+    static void compactDatabase(const QString& source, const QString& destination);
+
+private:
+    struct StatementDeleter {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    void openFile(const QString& path, int flags);
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    int m_transactionDepth = 0;
+    std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, StatementDeleter>> m_statements;
+};

@@ -1,0 +1,125 @@
+#include "Schema.h"
+
+#include "Connection.h"
+#include "RuntimeError.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+using T = ColumnType;
+
+std::vector<TableDefinition> allTables()
+{
+    std::vector<TableDefinition> tables = Schema::projectTables();
+    tables.push_back(Schema::presetsTable());
+    tables.push_back(Schema::adminTable());
+    for (TableDefinition& table : Schema::infoSystemTables())
+        if (table.name != "E1")   // same columns and types as the project's E1
+            tables.push_back(std::move(table));
+    return tables;
+}
+
+QString sqlType(ColumnType type)
+{
+    switch (type) {
+    case T::Single: return "REAL";
+    case T::Text: return "TEXT COLLATE NOCASE";
+    default: return "INTEGER";
+    }
+}
+
+void create(const QString& path, const std::vector<TableDefinition>& tables)
+{
+    if (QFileInfo::exists(path))
+        throw RuntimeError(RuntimeError::FileAlreadyExists, "File already exists: " + path);
+    Connection connection;
+    connection.create(path);
+    connection.beginTransaction();
+    for (const TableDefinition& table : tables)
+        for (const QString& sql : Schema::statements(table))
+            connection.execute(sql);
+    connection.commit();
+}
+}
+
+std::vector<TableDefinition> Schema::projectTables()
+{
+    return {
+        {"E1", {{"ID", T::Long}, {"KEN", T::Text}, {"KOM", T::Text}, {"AKT", T::Boolean},
+                {"RHS", T::Single}, {"RHW", T::Single}}, {"ID"}, {"KEN"}},
+        {"E2", {{"ID", T::Long}, {"I1", T::Integer}, {"CONT", T::Text}, {"M1", T::Single},
+                {"M2", T::Single}, {"MC", T::Single}, {"D", T::Single}, {"H", T::Single},
+                {"V", T::Single}}, {"ID", "I1"}, {}},
+        {"A1", {{"ID", T::Long}, {"BONEU", T::Boolean}}, {"ID"}, {}},
+        {"A2", {{"ID", T::Long}, {"I1", T::Integer}, {"RH", T::Single}, {"RHD", T::Single},
+                {"W", T::Single}, {"E", T::Single}, {"SR", T::Single}, {"RHSR", T::Single},
+                {"WSR", T::Single}}, {"ID", "I1"}, {}},
+        {"M1", {{"IDM", T::Integer}, {"KOM", T::Text}}, {}, {}},
+        // Settings of the family's drawing component; only copied with a record.
+        {"G0", {{"ID", T::Long}, {"I1", T::Integer}, {"EINST", T::Text}}, {}, {"ID"}},
+        presetsTable(),
+    };
+}
+
+TableDefinition Schema::presetsTable()
+{
+    return {"VALDOR_V1", {{"IDC", T::Integer}, {"CONT", T::Text}, {"MC", T::Single}}, {}, {"IDC"}};
+}
+
+TableDefinition Schema::adminTable()
+{
+    return {"ADMIN", {{"BENUTZER", T::Text}, {"PROG", T::Text}, {"PROJEKTSPFAD", T::Text},
+                      {"PROJEKT", T::Text}, {"BEARBEITER", T::Text}}, {"BENUTZER"}, {}};
+}
+
+std::vector<TableDefinition> Schema::infoSystemTables()
+{
+    return {
+        {"E0", {{"ID", T::Long}, {"QART", T::Integer}, {"PROJ", T::Text}, {"QUELLE", T::Text},
+                {"BEARBEITER", T::Text}, {"DATUM", T::Text}}, {"ID"}, {}},
+        {"E1", {{"ID", T::Long}, {"KEN", T::Text}, {"KOM", T::Text}}, {"ID"}, {}},
+        {"E3", {{"ID", T::Long}, {"RHD", T::Single}, {"WG", T::Single}, {"EG", T::Single}}, {}, {"ID"}},
+    };
+}
+
+QStringList Schema::statements(const TableDefinition& table)
+{
+    QStringList columns;
+    for (const ColumnDefinition& column : table.columns)
+        columns << "[" + column.name + "] " + sqlType(column.type);
+    QStringList result{"CREATE TABLE [" + table.name + "] (" + columns.join(", ") + ") STRICT"};
+    const auto bracketed = [](const QStringList& names) {
+        QStringList list;
+        for (const QString& name : names)
+            list << "[" + name + "]";
+        return list.join(",");
+    };
+    if (!table.uniqueKey.isEmpty())
+        result << "CREATE UNIQUE INDEX [" + table.name + "_KEY] ON [" + table.name + "] ("
+                      + bracketed(table.uniqueKey) + ")";
+    if (!table.index.isEmpty())
+        result << "CREATE INDEX [" + table.name + "_IDX] ON [" + table.name + "] ("
+                      + bracketed(table.index) + ")";
+    return result;
+}
+
+void Schema::createProjectDatabase(const QString& path) { create(path, projectTables()); }
+void Schema::createPresetsDatabase(const QString& path) { create(path, {presetsTable()}); }
+void Schema::createCentralDatabase(const QString& path) { create(path, {adminTable()}); }
+void Schema::createInfoSystemDatabase(const QString& path) { create(path, infoSystemTables()); }
+
+std::optional<ColumnType> Schema::columnType(const QString& table, const QString& column)
+{
+    static const QHash<QString, ColumnType> types = [] {
+        QHash<QString, ColumnType> map;
+        for (const TableDefinition& t : allTables())
+            for (const ColumnDefinition& c : t.columns)
+                map.insert(t.name.toUpper() + "." + c.name.toUpper(), c.type);
+        return map;
+    }();
+    const auto found = types.constFind(table.toUpper() + "." + column.toUpper());
+    if (found == types.constEnd())
+        return std::nullopt;
+    return *found;
+}

@@ -1,0 +1,147 @@
+#include "Value.h"
+
+#include "RuntimeError.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+QString separator = QStringLiteral(".");
+
+RuntimeError typeMismatch() { return RuntimeError(RuntimeError::TypeMismatch, "Type mismatch"); }
+RuntimeError overflow() { return RuntimeError(RuntimeError::Overflow, "Overflow"); }
+
+// Rounds half to even, as the classic integer conversions do.
+double roundEven(double value)
+{
+    return std::nearbyint(value);   // default rounding mode: to nearest, ties to even
+}
+
+QString numberText(double value, int digits)
+{
+    QString text = QString::number(value, 'g', digits);
+    text.replace('e', 'E');
+    text.replace('.', separator);
+    return text;
+}
+}
+
+Value Value::null()
+{
+    return Value(NullTag{});
+}
+
+Value::Type Value::type() const
+{
+    return static_cast<Type>(m_data.index());
+}
+
+bool Value::isNumeric() const
+{
+    switch (type()) {
+    case Type::Boolean: case Type::Integer: case Type::Long: case Type::Single: case Type::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Value::setDecimalSeparator(const QString& decimal)
+{
+    separator = decimal.isEmpty() ? QStringLiteral(".") : decimal;
+}
+
+QString Value::decimalSeparator()
+{
+    return separator;
+}
+
+bool Value::parseNumber(const QString& text, double& number)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    // Only the context's separator counts as a decimal point; anything else
+    // would silently change the value's magnitude.
+    if (separator != ".") {
+        if (t.contains('.'))
+            return false;
+        t.replace(separator, ".");
+    }
+    for (const QChar c : t)
+        if (!(c.isDigit() || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E'))
+            return false;
+    bool ok = false;
+    number = t.toDouble(&ok);
+    return ok && std::isfinite(number);
+}
+
+double Value::toDouble() const
+{
+    switch (type()) {
+    case Type::Empty: return 0;
+    case Type::Null: throw RuntimeError(94, "Invalid use of Null");
+    case Type::Boolean: return std::get<bool>(m_data) ? -1 : 0;
+    case Type::Integer: return std::get<std::int16_t>(m_data);
+    case Type::Long: return std::get<std::int32_t>(m_data);
+    case Type::Single: return std::get<float>(m_data);
+    case Type::Double: return std::get<double>(m_data);
+    case Type::Text: {
+        double number = 0;
+        if (!parseNumber(std::get<QString>(m_data), number))
+            throw typeMismatch();
+        return number;
+    }
+    }
+    return 0;
+}
+
+float Value::toSingle() const
+{
+    const double value = toDouble();
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        throw overflow();
+    return static_cast<float>(value);
+}
+
+std::int16_t Value::toInteger() const
+{
+    const double value = roundEven(toDouble());
+    if (value < -32768 || value > 32767)
+        throw overflow();
+    return static_cast<std::int16_t>(value);
+}
+
+std::int32_t Value::toLong() const
+{
+    const double value = roundEven(toDouble());
+    if (value < -2147483648.0 || value > 2147483647.0)
+        throw overflow();
+    return static_cast<std::int32_t>(value);
+}
+
+bool Value::toBoolean() const
+{
+    if (type() == Type::Text) {
+        const QString t = std::get<QString>(m_data).trimmed();
+        if (t.compare("True", Qt::CaseInsensitive) == 0 || t.compare("Wahr", Qt::CaseInsensitive) == 0)
+            return true;
+        if (t.compare("False", Qt::CaseInsensitive) == 0 || t.compare("Falsch", Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return toDouble() != 0;
+}
+
+QString Value::toText() const
+{
+    switch (type()) {
+    case Type::Empty: case Type::Null: return QString();
+    case Type::Boolean: return std::get<bool>(m_data) ? QStringLiteral("True") : QStringLiteral("False");
+    case Type::Integer: return QString::number(std::get<std::int16_t>(m_data));
+    case Type::Long: return QString::number(std::get<std::int32_t>(m_data));
+    case Type::Single: return numberText(std::get<float>(m_data), 7);
+    case Type::Double: return numberText(std::get<double>(m_data), 15);
+    case Type::Text: return std::get<QString>(m_data);
+    }
+    return QString();
+}

@@ -1,0 +1,97 @@
+#pragma once
+// WorkingContext: who works on which project, in which language, on which
+// working copy — built once at start-up and kept for the whole run by the
+// main window, which also owns the three connections. Every command reads it
+// through the main window; nothing computes it again.
+//
+// start() runs the start-up steps up to showing the active records;
+// endRun() ends the run (the hand-over row back to "TERRAVIS", connections
+// closed, working copy deleted). Neither needs a window: the main window's
+// part is behind StartupView.
+#include "Connection.h"
+
+#include <QString>
+
+class StartupView;
+class SystemEnvironment;
+
+class WorkingContext {
+public:
+    static inline const QString ProgramTitle = QStringLiteral("VALDOR");
+    static inline const QString ProductName = QStringLiteral("Valdor");
+    static constexpr short English = 1;
+    static constexpr short German = 3;
+
+    // programFolder: the folder of the executable; its parent is the
+    // installation folder.
+    explicit WorkingContext(QString programFolder, SystemEnvironment* environment = nullptr);
+
+    // Public properties.
+    QString BENUTZER() const;
+    QString DATENBANKPFAD() const;
+    void setDATENBANKPFAD(const QString& path);
+    QString XMDBPFAD() const;
+    const QString& PROJEKT() const { return m_projekt; }
+    const QString& PROJEKTSPFAD() const { return m_projektspfad; }
+    const QString& BEARBEITER() const { return m_bearbeiter; }
+    short SPRACHE() const { return m_sprache; }
+    const QString& DEZIMALPUNKT() const { return m_dezimalpunkt; }
+    bool EBOINF() const { return false; }
+    Connection& cnnX() { return m_cnnX; }
+    Connection& cnnX_V() { return m_cnnX_V; }
+
+    // Changes in the working copy not yet written back to the project.
+    bool GEAENDERT = false;
+    // Whether closing the main window starts the frame program again.
+    bool RUECKKEHR = false;
+
+    const QString& programFolder() const { return m_programFolder; }
+    QString installationFolder() const;
+    QString templatePath() const;
+    QString projectDatabasePath() const;
+    // Run from a folder whose path contains "SOURCE": no central or presets
+    // database; the presets come from the working copy.
+    bool developmentContext() const;
+    bool isEnglish() const { return m_sprache == English; }
+    // Picks the German or the English twin of a text.
+    const QString& text(const QString& german, const QString& english) const
+    {
+        return isEnglish() ? english : german;
+    }
+
+    enum class StartResult {
+        Started,     // every step ran (some perhaps after an error answered OK)
+        Ended,       // a fatal message was shown: end the program at once
+        Abandoned,   // an error was answered Cancel: the rest of start-up is skipped
+    };
+    StartResult start(StartupView& view);
+
+    // Shows the active records of the working copy in panel 6.
+    void AKTANZEIGEN(StartupView& view);
+
+    // The end of the run after every window is unloaded: the hand-over row
+    // back to "TERRAVIS", the connections closed, the working copy deleted.
+    void endRun();
+
+    // The project path as panel 1 shows it (without the closing separator).
+    static QString shortenedPath(const QString& path);
+
+private:
+    QString LAENDEREINSTELLUNG(bool languageName) const;
+    void readHandOver(bool& found);
+    void makeWorkingCopy();
+
+    SystemEnvironment& m_environment;
+    QString m_programFolder;
+    QString m_projekt;
+    QString m_projektspfad;
+    QString m_bearbeiter;
+    short m_sprache = German;
+    QString m_dezimalpunkt = QStringLiteral(",");
+    Connection m_cnnARCHIV;
+    Connection m_cnnX;
+    Connection m_cnnX_V;
+    // Set once this run has made or kept the working copy; only then is it
+    // this run's to delete at the end.
+    bool m_workingCopyOwned = false;
+};

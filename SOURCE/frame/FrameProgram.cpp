@@ -1,0 +1,153 @@
+#include "FrameProgram.h"
+
+#include "Connection.h"
+#include "FileSystem.h"
+#include "Recordset.h"
+#include "RuntimeError.h"
+#include "Schema.h"
+#include "SystemEnvironment.h"
+#include "WorkingContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <map>
+#include <cmath>
+
+namespace {
+void ensureFolder(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        throw RuntimeError(RuntimeError::PathNotFound, "Path not found: " + path);
+}
+
+struct Specimen {
+    const char* container;
+    double wetSoil;    // g
+    double water;      // fraction of the dry mass
+    double diameter;   // cm
+    double height;     // cm
+};
+}
+
+QString FrameProgram::programPath(const QString& installationFolder)
+{
+    return installationFolder + "/VALDOR/" + SystemEnvironment::executableName("VALDOR");
+}
+
+void FrameProgram::writeHandOver(const HandOver& handOver, SystemEnvironment& environment)
+{
+    environment.setSetting("Datenbankpfad", handOver.databaseFolder);
+    const QString archive = handOver.databaseFolder + "/ARCHIV.mdb";
+    if (!FileSystem::fileExists(archive))
+        Schema::createCentralDatabase(archive);
+    const QString user = WorkingContext(QString(), &environment).BENUTZER();
+    Connection connection;
+    connection.open(Connection::connectionString(archive));
+    Recordset admin(connection, "SELECT * FROM [ADMIN] WHERE [BENUTZER]=?", {Value(user)});
+    if (admin.IsEOF()) {
+        admin.AddNew();
+        admin.Collect("BENUTZER", user);
+    }
+    admin.Collect("PROG", "TERRAVIS");
+    admin.Collect("PROJEKTSPFAD", handOver.projectsFolder);
+    admin.Collect("PROJEKT", handOver.project);
+    admin.Collect("BEARBEITER", handOver.responsible);
+    admin.Update();
+}
+
+FrameProgram::HandOver FrameProgram::layOutDemo(const QString& folder, const QString& programSource,
+                                                SystemEnvironment& environment)
+{
+    const QString root = QDir(folder).absolutePath();
+    const QString programFolder = root + "/VALDOR";
+    ensureFolder(programFolder);
+    const QDir source(programSource);
+    for (const QString& name : source.entryList(QDir::Files)) {
+        const QString target = programFolder + "/" + name;
+        FileSystem::copyFile(source.filePath(name), target, true);
+        QFile::setPermissions(target, QFile(source.filePath(name)).permissions());
+    }
+    const QString frame = root + "/" + SystemEnvironment::executableName("TERRAVIS");
+    const QString self = FileSystem::join(FileSystem::parentFolder(programSource),
+                                          SystemEnvironment::executableName("TERRAVIS"));
+    if (FileSystem::fileExists(self) && QFileInfo(self).canonicalFilePath() != QFileInfo(frame).canonicalFilePath()) {
+        FileSystem::copyFile(self, frame, true);
+        QFile::setPermissions(frame, QFile(self).permissions());
+    }
+
+    HandOver handOver{root + "/DATEN", root + "/PROJEKTE", "TE0000.00",
+                      WorkingContext(QString(), &environment).BENUTZER()};
+    ensureFolder(handOver.databaseFolder);
+    const QString projectFolder = handOver.projectsFolder + "/" + handOver.project;
+    ensureFolder(projectFolder);
+    if (!FileSystem::fileExists(handOver.databaseFolder + "/VORGABE.mdb"))
+        writeSamplePresets(handOver.databaseFolder + "/VORGABE.mdb");
+    if (!FileSystem::fileExists(handOver.databaseFolder + "/KENINF.mdb"))
+        Schema::createInfoSystemDatabase(handOver.databaseFolder + "/KENINF.mdb");
+    if (!FileSystem::fileExists(projectFolder + "/VALDOR.mdb"))
+        writeSampleProject(projectFolder + "/VALDOR.mdb");
+    writeHandOver(handOver, environment);
+    return handOver;
+}
+
+void FrameProgram::writeSamplePresets(const QString& path)
+{
+    Schema::createPresetsDatabase(path);
+    Connection connection;
+    connection.open(Connection::connectionString(path));
+    const struct { const char* name; float mass; } containers[] = {
+        {"S01", 42.15f}, {"S02", 41.87f}, {"S03", 43.02f}, {"S04", 42.56f},
+        {"A11", 18.34f}, {"A12", 18.71f}, {"Z7", 105.40f},
+    };
+    connection.beginTransaction();
+    std::int16_t number = 0;
+    for (const auto& container : containers)
+        connection.execute("INSERT INTO [VALDOR_V1] ([IDC],[CONT],[MC]) VALUES (?,?,?)",
+                           {Value(number++), Value(container.name), Value(container.mass)});
+    connection.commit();
+}
+
+void FrameProgram::writeSampleProject(const QString& path)
+{
+    Schema::createProjectDatabase(path);
+    Connection connection;
+    connection.open(Connection::connectionString(path));
+    struct Record {
+        std::int32_t id;
+        const char* code;
+        const char* comment;
+        float grainDensity;
+        std::vector<Specimen> specimens;
+    };
+    const std::vector<Record> records = {
+        {1, "B1-3.2", "Ton, steif, Bohrung B1 3,2 m", 2.70f,
+         {{"S01", 78.54, 0.214, 5.0, 2.0}, {"S02", 77.91, 0.221, 5.0, 2.0}, {"S03", 79.02, 0.209, 5.0, 2.0}}},
+        {2, "B2-1.5", "Schluff, sandig, Bohrung B2 1,5 m", 2.67f,
+         {{"S04", 72.80, 0.168, 5.0, 2.0}, {"A11", 71.95, 0.174, 5.0, 2.0},
+          {"A12", 73.40, 0.161, 5.0, 2.0}, {"Z7", 72.10, 0.170, 5.0, 2.0}}},
+    };
+    const std::map<QString, float> masses = {{"S01", 42.15f}, {"S02", 41.87f}, {"S03", 43.02f},
+                                             {"S04", 42.56f}, {"A11", 18.34f}, {"A12", 18.71f},
+                                             {"Z7", 105.40f}};
+    connection.beginTransaction();
+    for (const Record& record : records) {
+        connection.execute("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT],[RHS],[RHW]) VALUES (?,?,?,?,?,?)",
+                           {Value(record.id), Value(record.code), Value(record.comment),
+                            Value(record.id == 1), Value(record.grainDensity), Value(1.0f)});
+        std::int16_t number = 0;
+        for (const Specimen& specimen : record.specimens) {
+            const float container = masses.at(specimen.container);
+            const double drySoil = specimen.wetSoil / (1.0 + specimen.water);
+            const double volume = M_PI * specimen.diameter * specimen.diameter / 4.0 * specimen.height;
+            connection.execute(
+                "INSERT INTO [E2] ([ID],[I1],[CONT],[M1],[M2],[MC],[D],[H],[V]) VALUES (?,?,?,?,?,?,?,?,?)",
+                {Value(record.id), Value(number++), Value(specimen.container),
+                 Value(float(std::round((container + specimen.wetSoil) * 100) / 100)),
+                 Value(float(std::round((container + drySoil) * 100) / 100)), Value(container),
+                 Value(float(specimen.diameter)), Value(float(specimen.height)),
+                 Value(float(std::round(volume * 100) / 100))});
+        }
+    }
+    connection.commit();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// DialogService: every message box, input box and modal dialog of the program
+// goes through the one installed service. The program installs QtDialogService;
+// tests install a scripted service that records what was shown and answers it.
+#include <QString>
+
+class QDialog;
+
+// Button, icon and answer codes of the message box, with the classic values.
+namespace Msg {
+enum Style : int {
+    OkOnly = 0, OkCancel = 1, AbortRetryIgnore = 2, YesNoCancel = 3, YesNo = 4, RetryCancel = 5,
+    Critical = 16, Question = 32, Exclamation = 48, Information = 64,
+    DefaultButton2 = 256, DefaultButton3 = 512,
+    HelpButton = 16384,
+};
+enum Answer : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+}
+
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+
+    // Shows a message box; style combines buttons, icon and default button.
+    // helpFile and helpContext serve the Help button (Msg::HelpButton).
+    // Returns the Msg::Answer of the button pressed.
+    virtual int msgBox(const QString& text, int style, const QString& title,
+                       const QString& helpFile = {}, int helpContext = 0) = 0;
+
+    // Asks for a line of text; returns empty text when cancelled.
+    virtual QString inputBox(const QString& prompt, const QString& title,
+                             const QString& defaultText = {}) = 0;
+
+    // Runs a modal dialog and returns its result code.
+    virtual int exec(QDialog& dialog) = 0;
+
+    // The installed service (a QtDialogService unless one was installed).
+    static DialogService& instance();
+    // Installs a service; the caller keeps ownership. nullptr restores the default.
+    static void install(DialogService* service);
+};

@@ -1,0 +1,50 @@
+#pragma once
+// ErrorHandler: the one way a procedure reacts to a failing step.
+//
+// A procedure runs as a sequence of steps. When a step throws a RuntimeError
+// (or any other exception), the handler shows prefix & number, a line break
+// and the description, with OK and Cancel and a warning icon, titled with the
+// procedure's title. OK lets the procedure continue with its next step;
+// Cancel leaves the procedure. Whatever the procedure set up to be undone on
+// leaving (the hourglass pointer, say) is undone by the caller's own scope.
+//
+//   ErrorHandler handler(title);                     // "VB-Error: "
+//   if (!handler.step([&] { openDatabase(); })) return;
+//   if (!handler.step([&] { readRows(); })) return;
+#include <QString>
+#include <functional>
+#include <initializer_list>
+
+class RuntimeError;
+
+class ErrorHandler {
+public:
+    static inline const QString English = QStringLiteral("VB-Error: ");
+    static inline const QString German = QStringLiteral("VB-Fehler: ");
+
+    explicit ErrorHandler(QString title, QString prefix = English);
+
+    // Runs one step. Returns true when the procedure goes on: the step
+    // succeeded, or it failed and the user answered OK.
+    bool step(const std::function<void()>& body);
+
+    // Runs the steps in order; returns false as soon as the user cancels.
+    bool run(std::initializer_list<std::function<void()>> steps);
+
+    // Reports a failure caught elsewhere; returns true for OK, false for Cancel.
+    bool report(const RuntimeError& error);
+
+    // How many failures this handler has reported so far.
+    int failures() const { return m_failures; }
+
+    const QString& title() const { return m_title; }
+    void setTitle(const QString& title) { m_title = title; }
+
+    // The message text for an error: prefix & number, line break, description.
+    static QString message(const QString& prefix, long number, const QString& description);
+
+private:
+    QString m_title;
+    QString m_prefix;
+    int m_failures = 0;
+};

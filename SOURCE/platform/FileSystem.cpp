@@ -1,0 +1,98 @@
+#include "FileSystem.h"
+
+#include "RuntimeError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+bool FileSystem::fileExists(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && info.isFile();
+}
+
+bool FileSystem::folderExists(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && info.isDir();
+}
+
+void FileSystem::createFolder(const QString& path)
+{
+    if (folderExists(path))
+        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + path);
+    if (!folderExists(parentFolder(path)))
+        throw RuntimeError(RuntimeError::PathNotFound, "Path not found: " + parentFolder(path));
+    if (!QDir().mkdir(path))
+        throw RuntimeError(RuntimeError::PermissionDenied, "Permission denied: " + path);
+}
+
+void FileSystem::copyFile(const QString& source, const QString& destination, bool overwrite)
+{
+    QFile in(source);
+    if (!fileExists(source))
+        throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + source);
+    if (!overwrite && QFileInfo::exists(destination))
+        throw RuntimeError(RuntimeError::FileAlreadyExists, "File already exists: " + destination);
+    if (!folderExists(parentFolder(destination)))
+        throw RuntimeError(RuntimeError::PathNotFound, "Path not found: " + parentFolder(destination));
+    if (!in.open(QIODevice::ReadOnly))
+        throw RuntimeError(RuntimeError::PermissionDenied, "Permission denied: " + source);
+    // Written beside the destination and renamed over it at the end, so a
+    // failed copy leaves the destination as it was.
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
+        throw RuntimeError(RuntimeError::PermissionDenied, "Permission denied: " + destination);
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            break;
+        if (out.write(chunk) != chunk.size())
+            break;
+    }
+    if (in.error() != QFileDevice::NoError || !out.commit())
+        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + destination);
+}
+
+void FileSystem::moveFile(const QString& source, const QString& destination)
+{
+    if (!fileExists(source))
+        throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + source);
+    if (QFileInfo::exists(destination))
+        throw RuntimeError(RuntimeError::FileAlreadyExists, "File already exists: " + destination);
+    if (!QFile::rename(source, destination))
+        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + destination);
+}
+
+void FileSystem::deleteFile(const QString& path)
+{
+    if (!fileExists(path))
+        throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + path);
+    if (!QFile::remove(path))
+        throw RuntimeError(RuntimeError::PermissionDenied, "Permission denied: " + path);
+}
+
+qint64 FileSystem::fileSize(const QString& path)
+{
+    if (!fileExists(path))
+        throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + path);
+    return QFileInfo(path).size();
+}
+
+QString FileSystem::parentFolder(const QString& path)
+{
+    QString clean = QDir::cleanPath(path);
+    const int slash = clean.lastIndexOf('/');
+    if (slash < 0)
+        return QString();
+    return slash == 0 ? QStringLiteral("/") : clean.left(slash);
+}
+
+QString FileSystem::join(const QString& folder, const QString& name)
+{
+    if (folder.endsWith('/'))
+        return folder + name;
+    return folder + '/' + name;
+}

@@ -1,0 +1,90 @@
+#include "QtDialogService.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+void (*helpHandler)(const QString&, int) = nullptr;
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+QList<ButtonSpec> buttonsOf(int style)
+{
+    switch (style & 7) {
+    case Msg::OkCancel: return {{QMessageBox::Ok, Msg::Ok}, {QMessageBox::Cancel, Msg::Cancel}};
+    case Msg::AbortRetryIgnore:
+        return {{QMessageBox::Abort, Msg::Abort}, {QMessageBox::Retry, Msg::Retry}, {QMessageBox::Ignore, Msg::Ignore}};
+    case Msg::YesNoCancel:
+        return {{QMessageBox::Yes, Msg::Yes}, {QMessageBox::No, Msg::No}, {QMessageBox::Cancel, Msg::Cancel}};
+    case Msg::YesNo: return {{QMessageBox::Yes, Msg::Yes}, {QMessageBox::No, Msg::No}};
+    case Msg::RetryCancel: return {{QMessageBox::Retry, Msg::Retry}, {QMessageBox::Cancel, Msg::Cancel}};
+    default: return {{QMessageBox::Ok, Msg::Ok}};
+    }
+}
+
+QMessageBox::Icon iconOf(int style)
+{
+    switch (style & 0x70) {
+    case Msg::Critical: return QMessageBox::Critical;
+    case Msg::Question: return QMessageBox::Question;
+    case Msg::Exclamation: return QMessageBox::Warning;
+    case Msg::Information: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+}
+
+void QtDialogService::setHelpHandler(void (*handler)(const QString&, int))
+{
+    helpHandler = handler;
+}
+
+int QtDialogService::msgBox(const QString& text, int style, const QString& title,
+                            const QString& helpFile, int helpContext)
+{
+    QMessageBox box(iconOf(style), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    const QList<ButtonSpec> buttons = buttonsOf(style);
+    for (const ButtonSpec& spec : buttons)
+        box.addButton(spec.button);
+    const int defaultIndex = (style & Msg::DefaultButton3) ? 2 : (style & Msg::DefaultButton2) ? 1 : 0;
+    if (defaultIndex < buttons.size())
+        box.setDefaultButton(buttons[defaultIndex].button);
+    if (style & Msg::HelpButton) {
+        QPushButton* help = box.addButton(QMessageBox::Help);
+        // The Help button opens the help and leaves the question open.
+        help->disconnect();
+        QObject::connect(help, &QPushButton::clicked, [helpFile, helpContext] {
+            if (helpHandler)
+                helpHandler(helpFile, helpContext);
+        });
+    }
+    box.exec();
+    const auto pressed = box.standardButton(box.clickedButton());
+    for (const ButtonSpec& spec : buttons)
+        if (spec.button == pressed)
+            return spec.answer;
+    // Escape or the close box: the cancelling answer, as the classic box does.
+    for (const ButtonSpec& spec : buttons)
+        if (spec.answer == Msg::Cancel)
+            return Msg::Cancel;
+    return buttons.size() == 1 ? buttons[0].answer : Msg::Cancel;
+}
+
+QString QtDialogService::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
+                                               QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+int QtDialogService::exec(QDialog& dialog)
+{
+    return dialog.exec();
+}

@@ -1,0 +1,47 @@
+#include "Bench.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <sys/resource.h>
+
+std::vector<Benchmark>& benchmarks()
+{
+    static std::vector<Benchmark> all;
+    return all;
+}
+
+double peakMemoryMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+double bestMilliseconds(const std::function<void()>& f, int repeat)
+{
+    double best = 1e300;
+    for (int i = 0; i < repeat; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+int main(int argc, char* argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QStringList wanted = QApplication::arguments().mid(1);
+    for (const Benchmark& benchmark : benchmarks()) {
+        if (!wanted.isEmpty() && !wanted.contains(benchmark.name))
+            continue;
+        std::printf("== %s\n", qPrintable(benchmark.name));
+        std::fflush(stdout);
+        benchmark.run();
+    }
+    std::printf("peak memory of the run: %.1f MiB\n", peakMemoryMiB());
+    return 0;
+}

@@ -1,0 +1,76 @@
+#include "ScriptedDialogService.h"
+
+#include <QDialog>
+
+ScriptedDialogService::ScriptedDialogService()
+{
+    DialogService::install(this);
+}
+
+ScriptedDialogService::~ScriptedDialogService()
+{
+    DialogService::install(nullptr);
+}
+
+QList<ScriptedDialogService::Shown> ScriptedDialogService::messages() const
+{
+    QList<Shown> result;
+    for (const Shown& shown : m_shown)
+        if (shown.kind == Shown::Message)
+            result << shown;
+    return result;
+}
+
+QStringList ScriptedDialogService::messageTexts() const
+{
+    QStringList texts;
+    for (const Shown& shown : messages())
+        texts << shown.text;
+    return texts;
+}
+
+void ScriptedDialogService::clear()
+{
+    m_answers.clear();
+    m_inputs.clear();
+    m_dialogs.clear();
+    m_shown.clear();
+}
+
+int ScriptedDialogService::msgBox(const QString& text, int style, const QString& title,
+                                  const QString& helpFile, int helpContext)
+{
+    m_shown << Shown{Shown::Message, text, style, title, helpFile, helpContext};
+    if (!m_answers.empty()) {
+        const int answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+    switch (style & 7) {
+    case Msg::OkOnly: return Msg::Ok;
+    case Msg::YesNo: return Msg::No;
+    case Msg::AbortRetryIgnore: return Msg::Abort;
+    default: return Msg::Cancel;
+    }
+}
+
+QString ScriptedDialogService::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
+{
+    Q_UNUSED(defaultText);
+    m_shown << Shown{Shown::Input, prompt, 0, title, {}, 0};
+    if (m_inputs.empty())
+        return QString();
+    const QString text = m_inputs.front();
+    m_inputs.pop_front();
+    return text;
+}
+
+int ScriptedDialogService::exec(QDialog& dialog)
+{
+    m_shown << Shown{Shown::Dialog, dialog.objectName(), 0, dialog.windowTitle(), {}, 0};
+    if (m_dialogs.empty())
+        return QDialog::Rejected;
+    auto handler = std::move(m_dialogs.front());
+    m_dialogs.pop_front();
+    return handler(dialog);
+}
