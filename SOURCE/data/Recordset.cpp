@@ -249,10 +249,13 @@ void Recordset::requireUpdatable() const
 
 Value Recordset::convert(const Value& value, std::optional<ColumnType> type, const QString& column)
 {
-    if (value.isEmpty() || value.isNull() || (value.isText() && value.toText().isEmpty()))
+    if (value.isEmpty() || value.isNull())
         return Value::null();
     if (!type)
         return value;
+    // Empty text stays empty text in a text column; a number column holds Null.
+    if (value.isText() && value.toText().isEmpty() && *type != ColumnType::Text)
+        return Value::null();
     const auto refuse = [&](const char* typeName) {
         return RuntimeError(SQLITE_CONSTRAINT_DATATYPE,
                             QString("cannot store %1 value in %2 column %3")

@@ -50,7 +50,8 @@ public:
     void Delete();
 
     // Converts a value to what a column of the given type stores; an empty
-    // value and empty text become Null. Throws the engine's error otherwise.
+    // value becomes Null, and so does empty text in a number column. Throws
+    // the engine's error for a value the column cannot take.
     static Value convert(const Value& value, std::optional<ColumnType> type, const QString& column);
 
 private:
