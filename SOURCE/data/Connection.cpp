@@ -95,10 +95,25 @@ void Connection::check(int resultCode) const
         throw engineError(m_db, resultCode);
 }
 
+void Connection::setStatementListener(std::function<void(const QString& sql)> listener)
+{
+    m_listener = std::move(listener);
+}
+
 sqlite3_stmt* Connection::prepare(const QString& sql)
 {
     if (!m_db)
         throw RuntimeError(3704, "Operation is not allowed when the object is closed.");
+    if (m_listener && !m_notifying) {
+        m_notifying = true;
+        try {
+            m_listener(sql);
+        } catch (...) {
+            m_notifying = false;
+            throw;
+        }
+        m_notifying = false;
+    }
     if (auto found = m_statements.find(sql); found != m_statements.end()) {
         sqlite3_reset(found->second.get());
         sqlite3_clear_bindings(found->second.get());

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -55,6 +56,12 @@ public:
     // Writes a compacted copy of a closed database file to a new file.
     static void compactDatabase(const QString& source, const QString& destination);
 
+    // Hears of every statement before it is prepared (its text), so that a
+    // running DataCommand can get the writes it holds back into the file
+    // first. Statements the listener runs itself do not reach it again.
+    // An empty function removes the listener.
+    void setStatementListener(std::function<void(const QString& sql)> listener);
+
 private:
     struct StatementDeleter {
         void operator()(sqlite3_stmt* statement) const;
@@ -64,5 +71,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_transactionDepth = 0;
+    std::function<void(const QString&)> m_listener;
+    bool m_notifying = false;
     std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, StatementDeleter>> m_statements;
 };

@@ -49,6 +49,10 @@ public:
     void Update();
     void Delete();
 
+    // The identity of the current row in its table (SQLite's rowid); 0 when
+    // the rows cannot be changed.
+    long long rowId() const { return currentRow().rowid; }
+
     // Converts a value to what a column of the given type stores; an empty
     // value becomes Null, and so does empty text in a number column. Throws
     // the engine's error for a value the column cannot take.

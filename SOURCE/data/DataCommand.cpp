@@ -1,0 +1,131 @@
+#include "DataCommand.h"
+
+#include "CachedRows.h"
+#include "Connection.h"
+
+#include <QDebug>
+#include <algorithm>
+
+namespace {
+// The commands running now, one per connection at most.
+std::vector<DataCommand*>& runningCommands()
+{
+    static std::vector<DataCommand*> commands;
+    return commands;
+}
+
+// Marks a stretch in which the command runs statements of its own.
+class Busy {
+public:
+    explicit Busy(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
+    ~Busy() { m_flag = m_previous; }
+
+private:
+    bool& m_flag;
+    bool m_previous;
+};
+}
+
+DataCommand::DataCommand(Connection& connection) : m_connection(connection)
+{
+    if (running(connection)) {
+        m_joined = true;
+        return;
+    }
+    m_outermost = !m_connection.inTransaction();
+    m_connection.beginTransaction();
+    runningCommands().push_back(this);
+    m_connection.setStatementListener([this](const QString& sql) { beforeStatement(sql); });
+}
+
+DataCommand::~DataCommand()
+{
+    if (m_ended)
+        return;
+    try {
+        end();
+    } catch (const std::exception& error) {
+        qWarning("A data command could not be completed: %s", error.what());
+    }
+}
+
+DataCommand* DataCommand::running(const Connection& connection)
+{
+    for (DataCommand* command : runningCommands())
+        if (&command->m_connection == &connection)
+            return command;
+    return nullptr;
+}
+
+CachedRows& DataCommand::rows(const QString& table, const QString& keyColumn, std::int32_t keyValue)
+{
+    for (const auto& rows : m_rows)
+        if (rows->holds(table, keyColumn, keyValue))
+            return *rows;
+    Busy busy(m_busy);
+    // Rows of one table are cached under one key column only, so no row is
+    // held twice.
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if ((*it)->table().compare(table, Qt::CaseInsensitive) == 0) {
+            (*it)->flush();
+            it = m_rows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_rows.push_back(std::make_unique<CachedRows>(m_connection, table, keyColumn, keyValue));
+    return *m_rows.back();
+}
+
+void DataCommand::flush()
+{
+    Busy busy(m_busy);
+    for (const auto& rows : m_rows)
+        rows->flush();
+}
+
+void DataCommand::beforeStatement(const QString& sql)
+{
+    if (m_busy || m_rows.empty())
+        return;
+    flush();
+    static const QString select = QStringLiteral("SELECT");
+    if (!sql.trimmed().startsWith(select, Qt::CaseInsensitive))
+        m_rows.clear();
+}
+
+void DataCommand::finish()
+{
+    m_ended = true;
+    m_connection.setStatementListener({});
+    auto& commands = runningCommands();
+    commands.erase(std::remove(commands.begin(), commands.end(), this), commands.end());
+    m_rows.clear();
+}
+
+void DataCommand::end()
+{
+    if (m_ended)
+        return;
+    if (m_joined) {
+        m_ended = true;
+        return;
+    }
+    try {
+        flush();
+        Busy busy(m_busy);
+        m_connection.commit();
+    } catch (...) {
+        finish();
+        try {
+            // A transaction begun before the command is its owner's to end.
+            if (!m_outermost)
+                m_connection.commit();
+            else if (m_connection.inTransaction())
+                m_connection.rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+    finish();
+}

@@ -1,0 +1,655 @@
+#include "clsDATEN.h"
+
+#include "Connection.h"
+#include "DataCommand.h"
+#include "DialogService.h"
+#include "ErrorHandler.h"
+#include "FileSystem.h"
+#include "RuntimeError.h"
+#include "WorkingContext.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace {
+const QString DataErrorTitle = QStringLiteral("Datenfehler");
+
+// Lets pending window events run, so windows repaint during long transfers;
+// at most every few milliseconds, which is all a repaint needs.
+void letEventsRun()
+{
+    static QElapsedTimer sinceLast;
+    constexpr qint64 Interval = 15;
+    if (sinceLast.isValid() && sinceLast.elapsed() < Interval)
+        return;
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    sinceLast.start();
+}
+
+void dataError(const QString& text)
+{
+    DialogService::instance().msgBox(text, Msg::OkOnly | Msg::Exclamation, DataErrorTitle);
+}
+}
+
+// ---------------------------------------------------------------- statements
+
+void clsDATEN::Statement::add(const QString& part)
+{
+    text += part;
+    sql += part;
+}
+
+void clsDATEN::Statement::addValue(const Value& value, const QString& shown)
+{
+    text += shown;
+    sql += QLatin1Char('?');
+    parameters.push_back(value);
+}
+
+clsDATEN::KeyPairs clsDATEN::keyPairs(const QString& SPI1, const Key& SPI1W, const QString& SPI2,
+                                      const Key& SPI2W, const QString& SPI3, const Key& SPI3W,
+                                      const QString& SPI4, const Key& SPI4W)
+{
+    return {KeyPair{SPI1, SPI1W}, KeyPair{SPI2, SPI2W}, KeyPair{SPI3, SPI3W}, KeyPair{SPI4, SPI4W}};
+}
+
+clsDATEN::Statement clsDATEN::selection(const Binding& binding, const QString& SPV, const KeyPairs& keys)
+{
+    Statement statement;
+    statement.add("SELECT [" + SPV + "]");
+    if (!binding.ESPID.isEmpty())
+        statement.add(",[" + binding.ESPID + "]");
+    for (const KeyPair& key : keys)
+        if (!key.name.isEmpty())
+            statement.add(",[" + key.name + "]");
+    for (const QString& column : binding.ESPK)
+        if (!column.isEmpty())
+            statement.add(",[" + column + "]");
+    statement.add(" FROM [" + binding.ETABELLE + "]");
+
+    if (!binding.ESPID.isEmpty()) {
+        statement.add(" WHERE [" + binding.ESPID + "] = ");
+        statement.addValue(Value(binding.ESPIDW), QString::number(binding.ESPIDW));
+    }
+    for (const KeyPair& key : keys) {
+        if (!key.value)
+            continue;
+        statement.add(" AND [" + key.name + "]=");
+        statement.addValue(*key.value, key.value->toText());
+    }
+    const QString textKeyStart[3] = {binding.ESPID.isEmpty() ? " WHERE [" : " AND [", " AND [", "  AND ["};
+    for (int k = 0; k < 3; ++k) {
+        if (binding.ESPK[k].isEmpty())
+            continue;
+        statement.add(textKeyStart[k] + binding.ESPK[k] + "] =");
+        statement.addValue(Value(binding.ESPKW[k]), "'" + binding.ESPKW[k] + "'");
+    }
+
+    if (!keys[0].name.isEmpty()) {
+        statement.add(" ORDER BY [" + keys[0].name + "]");
+        for (int k = 1; k < 4; ++k)
+            if (!keys[k].name.isEmpty())
+                statement.add(",[" + keys[k].name + "]");
+    }
+    return statement;
+}
+
+void clsDATEN::reportSelection(const QString& SPV, const KeyPairs& keys)
+{
+    m_reported.isSelection = true;
+    if (m_reported.bindingVersion != m_bindingVersion) {
+        m_reported.binding = m_binding;
+        m_reported.bindingVersion = m_bindingVersion;
+    }
+    m_reported.SPV = SPV;
+    m_reported.keys = keys;
+}
+
+void clsDATEN::report(const Statement& statement)
+{
+    m_reported.isSelection = false;
+    m_reported.text = statement.text;
+}
+
+QString clsDATEN::lastStatement() const
+{
+    if (m_reported.isSelection)
+        return selection(m_reported.binding, m_reported.SPV, m_reported.keys).text;
+    return m_reported.text;
+}
+
+Recordset clsDATEN::open(const Statement& statement)
+{
+    return Recordset(connection(), statement.sql, statement.parameters);
+}
+
+// ---------------------------------------------------------------- creation and binding
+
+clsDATEN::clsDATEN(WorkingContext& context) : m_context(context), m_connection(&context.cnnX())
+{
+    ErrorHandler handler(DataErrorTitle);
+    // One step: after a failure there is nothing to read, whatever the answer.
+    handler.step([&] {
+        Statement statement;
+        statement.add("SELECT [" + ESPID() + "] FROM [" + ETABELLE() + "] WHERE [AKT]=true");
+        report(statement);
+        Recordset active = open(statement);
+        if (!active.IsEOF())
+            m_binding.ESPIDW = active.Field(0).toLong();
+    });
+}
+
+clsDATEN::~clsDATEN() = default;
+
+void clsDATEN::setEBOV(bool presets)
+{
+    m_connection = presets && !m_context.developmentContext() ? &m_context.cnnX_V() : &m_context.cnnX();
+}
+
+void clsDATEN::setEINFMDB(const QString& name, bool& BOINF)
+{
+    ErrorHandler handler("Datenzugriff - Datenbank " + name);
+    m_einfmdb = name;
+    QString path;
+    if (!handler.step([&] {
+            const QString folder = m_context.developmentContext()
+                                       ? FileSystem::join(m_context.PROJEKTSPFAD(), m_context.PROJEKT())
+                                       : m_context.DATENBANKPFAD();
+            path = FileSystem::join(folder, name + ".mdb");
+        }))
+        return;
+    if (!FileSystem::fileExists(path)) {
+        BOINF = false;
+        return;
+    }
+    // BOINF tells the truth even after a failed open answered with OK.
+    handler.step([&] {
+        auto own = std::make_unique<Connection>();
+        own->open(Connection::connectionString(path));
+        m_ownConnection = std::move(own);
+        m_connection = m_ownConnection.get();
+        BOINF = true;
+    });
+}
+
+void clsDATEN::setETABELLE(const QString& table)
+{
+    m_binding.ETABELLE = table;
+    changed();
+}
+
+void clsDATEN::setESPID(const QString& column)
+{
+    m_binding.ESPID = column;
+    changed();
+}
+
+void clsDATEN::setESPIDW(std::int32_t value)
+{
+    m_binding.ESPIDW = value;
+    changed();
+}
+
+void clsDATEN::setTextKey(int number, const QString& column)
+{
+    m_binding.ESPK[number] = column;
+    changed();
+}
+
+void clsDATEN::setTextKeyValue(int number, const QString& value)
+{
+    m_binding.ESPKW[number] = value;
+    changed();
+}
+
+Recordset clsDATEN::DT(const QString& SPV, const QString& SPI1, const Key& SPI1W, const QString& SPI2,
+                       const Key& SPI2W, const QString& SPI3, const Key& SPI3W, const QString& SPI4,
+                       const Key& SPI4W)
+{
+    const Statement statement = selection(m_binding, SPV, keyPairs(SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W));
+    report(statement);
+    return open(statement);
+}
+
+// ---------------------------------------------------------------- column routines
+
+bool clsDATEN::SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values, const KeyPairs& keys)
+{
+    reportSelection(SPV, keys);
+    try {
+        if (CachedRows* rows = cachedRows(SPV, keys)) {
+            writeCached(*rows, SPV, values);
+            letEventsRun();
+        } else {
+            writeSelection(SPV, values, keys);
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool clsDATEN::SPALTELESEN(const QString& SPV, std::span<Value> values, const KeyPairs& keys)
+{
+    reportSelection(SPV, keys);
+    try {
+        if (CachedRows* rows = cachedRows(SPV, keys))
+            readCached(*rows, values);
+        else
+            readSelection(SPV, values, keys);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void clsDATEN::writeSelection(const QString& SPV, std::span<const Value> values, const KeyPairs& keys)
+{
+    Connection& database = connection();
+    const bool outermost = !database.inTransaction();
+    database.beginTransaction();   // the rows of one transfer reach the file together
+    try {
+        Recordset rows = open(selection(m_binding, SPV, keys));
+        if (m_binding.ESPID.isEmpty())
+            throw RuntimeError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (rows.IsEOF())
+                rows.AddNew();
+            else if (i == 0)
+                rows.MoveFirst();
+            rows.SetField(0, values[i]);
+            rows.SetField(1, Value(m_binding.ESPIDW));
+            int position = 2;
+            for (const KeyPair& key : keys) {
+                if (key.name.isEmpty())
+                    continue;
+                if (key.value)
+                    rows.SetField(position, *key.value);
+                ++position;
+            }
+            for (int k = 0; k < 3; ++k) {
+                if (m_binding.ESPK[k].isEmpty())
+                    continue;
+                if (!m_binding.ESPKW[k].isEmpty())
+                    rows.SetField(position, Value(m_binding.ESPKW[k]));
+                ++position;
+            }
+            rows.Update();
+            if (!rows.IsEOF())
+                rows.MoveNext();
+            letEventsRun();
+        }
+        while (!rows.IsEOF()) {
+            rows.Delete();
+            rows.MoveNext();
+        }
+        database.commit();
+    } catch (...) {
+        // A failed transfer changes nothing (when the transaction is its own).
+        try {
+            if (outermost)
+                database.rollback();
+            else
+                database.commit();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+void clsDATEN::readSelection(const QString& SPV, std::span<Value> values, const KeyPairs& keys)
+{
+    Recordset rows = open(selection(m_binding, SPV, keys));
+    if (rows.IsEOF())
+        return;
+    rows.MoveFirst();
+    for (Value& element : values) {
+        const Value value = rows.Field(0);
+        if (!value.isNull())
+            element = value;
+        rows.MoveNext();
+        if (rows.IsEOF())
+            break;
+    }
+}
+
+// The cached rows that serve this transfer while a command runs, or nullptr
+// when the statement must run (no command, or a selection the cache does
+// not compare exactly as the engine would: the engine then decides).
+CachedRows* clsDATEN::cachedRows(const QString& SPV, const KeyPairs& keys)
+{
+    DataCommand* command = DataCommand::running(connection());
+    if (!command || m_binding.ESPID.isEmpty())
+        return nullptr;
+    CachedRows& rows = command->rows(m_binding.ETABELLE, m_binding.ESPID, m_binding.ESPIDW);
+    if (!rows.usable())
+        return nullptr;
+    CachedSelection& plan = m_cached;
+    plan.valueColumn = rows.column(SPV);
+    plan.recordKeyColumn = rows.column(m_binding.ESPID);
+    if (plan.valueColumn < 0 || plan.recordKeyColumn < 0 || rows.type(plan.recordKeyColumn) == ColumnType::Text)
+        return nullptr;
+    plan.conditions.clear();
+    plan.order.clear();
+    for (const KeyPair& key : keys) {
+        if (key.name.isEmpty())
+            continue;
+        const int column = rows.column(key.name);
+        if (column < 0)
+            return nullptr;
+        if (key.value) {
+            if (!rows.comparable(column, *key.value))
+                return nullptr;
+            plan.conditions.push_back({column, *key.value});
+        }
+    }
+    if (!keys[0].name.isEmpty())
+        for (const KeyPair& key : keys)
+            if (!key.name.isEmpty())
+                plan.order.push_back(rows.column(key.name));
+    plan.givenKeys = plan.conditions.size();
+    for (int k = 0; k < 3; ++k) {
+        if (m_binding.ESPK[k].isEmpty())
+            continue;
+        const int column = rows.column(m_binding.ESPK[k]);
+        if (column < 0 || rows.type(column) != ColumnType::Text)
+            return nullptr;
+        plan.conditions.push_back({column, Value(m_binding.ESPKW[k])});
+    }
+    return &rows;
+}
+
+void clsDATEN::writeCached(CachedRows& rows, const QString& SPV, std::span<const Value> values)
+{
+    const CachedSelection& plan = m_cached;
+    rows.select(plan.conditions, plan.order, m_cached.rows);
+    const auto store = [&](int row, int column, const Value& value) {
+        rows.setValue(row, column, Recordset::convert(value, rows.type(column), SPV));
+    };
+    std::size_t i = 0;
+    for (; i < values.size(); ++i) {
+        const int row = i < plan.rows.size() ? plan.rows[i] : rows.append();
+        store(row, plan.valueColumn, values[i]);
+        store(row, plan.recordKeyColumn, Value(m_binding.ESPIDW));
+        for (std::size_t k = 0; k < plan.conditions.size(); ++k) {
+            const CachedRows::Condition& key = plan.conditions[k];
+            if (k < plan.givenKeys || !key.value.toText().isEmpty())
+                store(row, key.column, key.value);
+        }
+    }
+    for (; i < plan.rows.size(); ++i)
+        rows.remove(plan.rows[i]);
+}
+
+void clsDATEN::readCached(CachedRows& rows, std::span<Value> values)
+{
+    rows.select(m_cached.conditions, m_cached.order, m_cached.rows);
+    for (std::size_t i = 0; i < values.size() && i < m_cached.rows.size(); ++i) {
+        const Value& value = rows.value(m_cached.rows[i], m_cached.valueColumn);
+        if (!value.isNull())
+            values[i] = value;
+    }
+}
+
+// ---------------------------------------------------------------- value transfers
+
+bool clsDATEN::write(const QString& SPV, const Value& value, const KeyPairs& keys)
+{
+    if (SPALTESCHREIBEN(SPV, std::span<const Value>(&value, 1), keys))
+        return true;
+    dataError("Wert " + value.toText() + " kann nicht in die Spalte " + SPV + " der Tabelle " + ETABELLE()
+              + " gespeichert werden!");
+    return false;
+}
+
+bool clsDATEN::read(const QString& SPV, Value& element, const KeyPairs& keys)
+{
+    if (SPALTELESEN(SPV, std::span<Value>(&element, 1), keys))
+        return true;
+    dataError("Wert " + element.toText() + " kann nicht aus der Spalte " + SPV + " der Tabelle " + ETABELLE()
+              + " eingelesen werden!");
+    return false;
+}
+
+#define CLSDATEN_KEYS                                                                               \
+    const QString &SPI1, const Key &SPI1W, const QString &SPI2, const Key &SPI2W, const QString &SPI3, \
+        const Key &SPI3W, const QString &SPI4, const Key &SPI4W
+#define CLSDATEN_KEY_PAIRS keyPairs(SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W)
+
+bool clsDATEN::DVTS(const QString& SPV, float ZAHL, CLSDATEN_KEYS)
+{
+    return write(SPV, Value(ZAHL), CLSDATEN_KEY_PAIRS);
+}
+
+bool clsDATEN::DVTV(const QString& SPV, const Value& WERT, CLSDATEN_KEYS)
+{
+    return write(SPV, WERT, CLSDATEN_KEY_PAIRS);
+}
+
+bool clsDATEN::DVTT(const QString& SPV, const QString& TXT, CLSDATEN_KEYS)
+{
+    return write(SPV, Value(TXT), CLSDATEN_KEY_PAIRS);
+}
+
+bool clsDATEN::DVTI(const QString& SPV, std::int16_t I, CLSDATEN_KEYS)
+{
+    return write(SPV, Value(I), CLSDATEN_KEY_PAIRS);
+}
+
+bool clsDATEN::DVTB(const QString& SPV, bool BO, CLSDATEN_KEYS)
+{
+    return write(SPV, Value(BO), CLSDATEN_KEY_PAIRS);
+}
+
+// An element left empty (no row, or Null) converts to the absent value of
+// each type: 0, empty text, false.
+bool clsDATEN::DTVS(const QString& SPV, float& ZAHL, CLSDATEN_KEYS)
+{
+    Value element;
+    if (!read(SPV, element, CLSDATEN_KEY_PAIRS))
+        return false;
+    ZAHL = element.toSingle();
+    return true;
+}
+
+bool clsDATEN::DTVV(const QString& SPV, Value& WERT, CLSDATEN_KEYS)
+{
+    Value element;
+    if (!read(SPV, element, CLSDATEN_KEY_PAIRS))
+        return false;
+    WERT = element;
+    return true;
+}
+
+bool clsDATEN::DTVT(const QString& SPV, QString& TXT, CLSDATEN_KEYS)
+{
+    Value element;
+    if (!read(SPV, element, CLSDATEN_KEY_PAIRS))
+        return false;
+    TXT = element.toText();
+    return true;
+}
+
+bool clsDATEN::DTVL(const QString& SPV, std::int32_t& L, CLSDATEN_KEYS)
+{
+    Value element;
+    if (!read(SPV, element, CLSDATEN_KEY_PAIRS))
+        return false;
+    L = element.toLong();
+    return true;
+}
+
+bool clsDATEN::DTVB(const QString& SPV, bool& BO, CLSDATEN_KEYS)
+{
+    Value element;
+    if (!read(SPV, element, CLSDATEN_KEY_PAIRS))
+        return false;
+    BO = element.toBoolean();
+    return true;
+}
+
+#undef CLSDATEN_KEYS
+#undef CLSDATEN_KEY_PAIRS
+
+// ---------------------------------------------------------------- questions about a table
+
+template <typename Number>
+void clsDATEN::index(Number& MINI, Number& MAXI, Number& AN, const KeyPairs& keys, const QString& title)
+{
+    const auto toNumber = [](const Value& value) -> Number {
+        if constexpr (sizeof(Number) == sizeof(std::int16_t))
+            return value.toInteger();
+        else
+            return value.toLong();
+    };
+    // The examined column is the last key given; the keys before it restrict the rows.
+    int last = 0;
+    while (last + 1 < 4 && !keys[last + 1].name.isEmpty())
+        ++last;
+    const QString& column = keys[last].name;
+    Statement statement;
+    statement.add("SELECT [" + column + "] FROM " + m_binding.ETABELLE);
+    bool where = false;
+    const auto condition = [&](const QString& part) {
+        statement.add((where ? " AND " : " WHERE ") + part);
+        where = true;
+    };
+    for (int k = 0; k < last; ++k) {
+        condition("[" + keys[k].name + "]=");
+        const Value value = keys[k].value.value_or(Value::null());
+        statement.addValue(value, value.toText());
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (m_binding.ESPK[k].isEmpty())
+            continue;
+        condition("[" + m_binding.ESPK[k] + (k == 0 ? "] =" : "]="));
+        statement.addValue(Value(m_binding.ESPKW[k]), "'" + m_binding.ESPKW[k] + "'");
+    }
+    if (!m_binding.ESPID.isEmpty()) {
+        condition("[" + m_binding.ESPID + "] = ");
+        statement.addValue(Value(m_binding.ESPIDW), QString::number(m_binding.ESPIDW));
+    }
+    statement.add(" ORDER BY [" + column + "]");
+    report(statement);
+
+    ErrorHandler handler(title);
+    Recordset rows;
+    // Without a result set there is nothing to examine, whatever the answer.
+    if (!handler.step([&] { rows = open(statement); }) || !rows.IsOpen())
+        return;
+    if (rows.IsEOF()) {
+        MINI = MAXI = AN = 0;
+        return;
+    }
+    if (!handler.step([&] {
+            rows.MoveFirst();
+            MINI = toNumber(rows.Field(0));
+        }))
+        return;
+    if (!handler.step([&] {
+            rows.MoveLast();
+            MAXI = toNumber(rows.Field(0));
+        }))
+        return;
+    handler.step([&] { AN = toNumber(Value(std::int32_t(rows.RecordCount()))); });
+}
+
+void clsDATEN::Index(std::int16_t& MINI, std::int16_t& MAXI, std::int16_t& AN, const QString& SPI1,
+                     const Key& SPI1W, const QString& SPI2, const Key& SPI2W, const QString& SPI3,
+                     const Key& SPI3W, const QString& SPI4)
+{
+    index(MINI, MAXI, AN, keyPairs(SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, {}), "Index");
+}
+
+void clsDATEN::INDEXL(std::int32_t& MINI, std::int32_t& MAXI, std::int32_t& AN, const QString& SPI1,
+                      const Key& SPI1W, const QString& SPI2, const Key& SPI2W, const QString& SPI3,
+                      const Key& SPI3W, const QString& SPI4)
+{
+    index(MINI, MAXI, AN, keyPairs(SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, {}), DataErrorTitle);
+}
+
+void clsDATEN::LID(std::vector<std::int32_t>& ID, bool AKT)
+{
+    const QString& key = m_binding.ESPID;
+    Statement statement;
+    statement.add(AKT ? "SELECT [" + key + "] FROM [" + ETABELLE() + "] WHERE [AKT]=true and [" + key
+                            + "]<>0 ORDER BY [" + key + "]"
+                      : "SELECT [" + key + "] FROM [" + ETABELLE() + "] WHERE [" + key + "]<>0 ORDER BY [KEN]");
+    report(statement);
+    Recordset rows = open(statement);
+    if (rows.IsEOF())
+        return;
+    ID.clear();
+    for (; !rows.IsEOF(); rows.MoveNext())
+        ID.push_back(rows.Field(0).toLong());
+}
+
+void clsDATEN::LKEN(QStringList& KEN, bool AKT)
+{
+    const QString& key = m_binding.ESPID;
+    Statement statement;
+    statement.add(AKT ? "SELECT [KEN] FROM [" + ETABELLE() + "] WHERE [AKT]=true and [" + key
+                            + "]<>0 ORDER BY [" + key + "]"
+                      : "SELECT [KEN] FROM [" + ETABELLE() + "] WHERE [" + key + "]<>0 ORDER BY [KEN]");
+    report(statement);
+    Recordset rows = open(statement);
+    if (rows.IsEOF())
+        return;
+    KEN.clear();
+    for (; !rows.IsEOF(); rows.MoveNext())
+        KEN << rows.Field(0).toText();
+}
+
+bool clsDATEN::IDKRIT(std::vector<std::int32_t>& IDKR, std::array<Criterion, 4>& criteria)
+{
+    static const QStringList comparisons = {"<", ">", "<=", ">=", "<>"};
+    for (Criterion& criterion : criteria) {
+        if (!criterion.SPFW)
+            continue;
+        if (criterion.SPFW->isText())
+            criterion.SPO = criterion.SPO == "LIKE" ? "LIKE" : "=";
+        else if (!comparisons.contains(criterion.SPO))
+            criterion.SPO = "=";
+    }
+
+    Statement statement;
+    statement.add("SELECT [ID]");
+    for (const Criterion& criterion : criteria)
+        if (!criterion.SPF.isEmpty())
+            statement.add(",[" + criterion.SPF + "]");
+    statement.add(" FROM [" + ETABELLE() + "]");
+    bool first = true;
+    for (const Criterion& criterion : criteria) {
+        if (!criterion.SPFW)
+            continue;
+        statement.add((first ? " WHERE [" : " AND [") + criterion.SPF + "]" + criterion.SPO);
+        first = false;
+        if (criterion.SPFW->isText()) {
+            const QString wildcard = criterion.SPO == "LIKE" ? "%" : "";
+            const QString pattern = wildcard + criterion.SPFW->toText() + wildcard;
+            statement.addValue(Value(pattern), "'" + pattern + "'");
+        } else {
+            statement.addValue(*criterion.SPFW, criterion.SPFW->toText());
+        }
+    }
+    if (!criteria[0].SPF.isEmpty()) {
+        statement.add(" ORDER BY [" + criteria[0].SPF + "]");
+        for (int k = 1; k < 4; ++k)
+            if (!criteria[k].SPF.isEmpty())
+                statement.add(",[" + criteria[k].SPF + "]");
+    }
+    report(statement);
+
+    ErrorHandler handler(DataErrorTitle);
+    Recordset rows;
+    if (!handler.step([&] { rows = open(statement); }) || !rows.IsOpen() || rows.IsEOF())
+        return false;
+    IDKR.assign(rows.RecordCount(), 0);
+    std::size_t i = 0;
+    for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext(), ++i)
+        if (!handler.step([&] { IDKR[i] = rows.Field(0).toLong(); }))
+            break;   // rows were found: the list stands
+    return true;
+}

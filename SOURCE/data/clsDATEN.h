@@ -1,0 +1,229 @@
+#pragma once
+// clsDATEN: the data access object through which forms and the calculation
+// read and write table columns. An instance is bound to one table of one
+// database and to a record key (ESPID = ESPIDW); callers name a value column
+// and up to four key columns with optional values, and the object builds the
+// statement, runs it and moves the values. A new instance is bound to the
+// working copy, table E1 and the first active record.
+//
+// Key values are never written into the statement that runs: they are bound
+// as its parameters, so a quote in a text key selects exactly the rows it
+// names. lastStatement() gives the statement as the program writes it, with
+// the values in place.
+//
+// While a DataCommand runs on the instance's connection, the value transfers
+// are served from the command's cached rows (see DataCommand); otherwise
+// every transfer runs its own statement and is in the file when it returns.
+#include "CachedRows.h"
+#include "Recordset.h"
+#include "Value.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+class Connection;
+class WorkingContext;
+
+class clsDATEN {
+public:
+    // A key value that may be not given. Not given differs from every value,
+    // 0 and empty text included: the key column then takes part in the column
+    // list and the order only.
+    using Key = std::optional<Value>;
+
+    // One criterion of IDKRIT: column, optional value, comparison operator.
+    struct Criterion {
+        QString SPF;
+        Key SPFW;
+        QString SPO;
+    };
+
+    explicit clsDATEN(WorkingContext& context);
+    ~clsDATEN();
+    clsDATEN(const clsDATEN&) = delete;
+    clsDATEN& operator=(const clsDATEN&) = delete;
+
+    // True binds to the presets database (the working copy in the
+    // development context), false to the working copy.
+    void setEBOV(bool presets);
+    // Binds to an own connection to the information system database "name"
+    // when its file exists; BOINF tells whether it does.
+    void setEINFMDB(const QString& name, bool& BOINF);
+    const QString& EINFMDB() const { return m_einfmdb; }
+
+    const QString& ETABELLE() const { return m_binding.ETABELLE; }
+    void setETABELLE(const QString& table);
+    const QString& ESPID() const { return m_binding.ESPID; }
+    void setESPID(const QString& column);
+    std::int32_t ESPIDW() const { return m_binding.ESPIDW; }
+    void setESPIDW(std::int32_t value);
+    const QString& ESPK1() const { return m_binding.ESPK[0]; }
+    void setESPK1(const QString& column) { setTextKey(0, column); }
+    const QString& ESPK1W() const { return m_binding.ESPKW[0]; }
+    void setESPK1W(const QString& value) { setTextKeyValue(0, value); }
+    const QString& ESPK2() const { return m_binding.ESPK[1]; }
+    void setESPK2(const QString& column) { setTextKey(1, column); }
+    const QString& ESPK2W() const { return m_binding.ESPKW[1]; }
+    void setESPK2W(const QString& value) { setTextKeyValue(1, value); }
+    const QString& ESPK3() const { return m_binding.ESPK[2]; }
+    void setESPK3(const QString& column) { setTextKey(2, column); }
+    const QString& ESPK3W() const { return m_binding.ESPKW[2]; }
+    void setESPK3W(const QString& value) { setTextKeyValue(2, value); }
+
+    // The selected rows: the value column first, then the key columns,
+    // ordered by SPI1 ... SPI4. Failures throw to the caller.
+    Recordset DT(const QString& SPV, const QString& SPI1 = {}, const Key& SPI1W = {},
+                 const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+                 const Key& SPI3W = {}, const QString& SPI4 = {}, const Key& SPI4W = {});
+
+    // The grid and text-box transfers (DFTF, DFTFM, DTFF, DTFFM, DFTT, DTFT)
+    // join here with the grid editor; they build on DT and SPALTESCHREIBEN.
+
+    // Value transfers: variable to table. The first selected row takes the
+    // value, or a new row carrying the keys when none is selected; further
+    // selected rows are deleted. Empty text stores Null. On failure they show
+    // "Datenfehler" and return false.
+    bool DVTS(const QString& SPV, float ZAHL, const QString& SPI1 = {}, const Key& SPI1W = {},
+              const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+              const Key& SPI3W = {}, const QString& SPI4 = {}, const Key& SPI4W = {});
+    bool DVTV(const QString& SPV, const Value& WERT, const QString& SPI1 = {}, const Key& SPI1W = {},
+              const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+              const Key& SPI3W = {}, const QString& SPI4 = {}, const Key& SPI4W = {});
+    bool DVTT(const QString& SPV, const QString& TXT, const QString& SPI1 = {}, const Key& SPI1W = {},
+              const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+              const Key& SPI3W = {}, const QString& SPI4 = {}, const Key& SPI4W = {});
+    bool DVTI(const QString& SPV, std::int16_t I, const QString& SPI1 = {}, const Key& SPI1W = {},
+              const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+              const Key& SPI3W = {}, const QString& SPI4 = {}, const Key& SPI4W = {});
+    bool DVTB(const QString& SPV, bool BO, const QString& SPI1 = {}, const Key& SPI1W = {},
+              const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+              const Key& SPI3W = {}, const QString& SPI4 = {}, const Key& SPI4W = {});
+
+    // Value transfers: table to variable, from the first selected row. No
+    // row, or Null, gives the absent value (0, empty, empty text, 0, false).
+    // The variable changes only on success; a failure shows "Datenfehler" and
+    // returns false. A stored value that does not convert throws to the caller.
+    bool DTVS(const QString& SPV, float& ZAHL, const QString& SPI1 = {}, const Key& SPI1W = {},
+              const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+              const Key& SPI3W = {}, const QString& SPI4 = {}, const Key& SPI4W = {});
+    bool DTVV(const QString& SPV, Value& WERT, const QString& SPI1 = {}, const Key& SPI1W = {},
+              const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+              const Key& SPI3W = {}, const QString& SPI4 = {}, const Key& SPI4W = {});
+    bool DTVT(const QString& SPV, QString& TXT, const QString& SPI1 = {}, const Key& SPI1W = {},
+              const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+              const Key& SPI3W = {}, const QString& SPI4 = {}, const Key& SPI4W = {});
+    bool DTVL(const QString& SPV, std::int32_t& L, const QString& SPI1 = {}, const Key& SPI1W = {},
+              const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+              const Key& SPI3W = {}, const QString& SPI4 = {}, const Key& SPI4W = {});
+    bool DTVB(const QString& SPV, bool& BO, const QString& SPI1 = {}, const Key& SPI1W = {},
+              const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+              const Key& SPI3W = {}, const QString& SPI4 = {}, const Key& SPI4W = {});
+
+    // Smallest and largest value and number of rows of the last key column
+    // given, the keys before it restricting the rows. The fourth key has no
+    // value. Failures show "Index" (INDEXL: "Datenfehler") with OK and Cancel.
+    void Index(std::int16_t& MINI, std::int16_t& MAXI, std::int16_t& AN, const QString& SPI1,
+               const Key& SPI1W = {}, const QString& SPI2 = {}, const Key& SPI2W = {},
+               const QString& SPI3 = {}, const Key& SPI3W = {}, const QString& SPI4 = {});
+    void INDEXL(std::int32_t& MINI, std::int32_t& MAXI, std::int32_t& AN, const QString& SPI1,
+                const Key& SPI1W = {}, const QString& SPI2 = {}, const Key& SPI2W = {},
+                const QString& SPI3 = {}, const Key& SPI3W = {}, const QString& SPI4 = {});
+
+    // Record IDs and codes (all, or the active ones), never ID 0. Without
+    // rows the list stays as it was. Failures throw to the caller.
+    void LID(std::vector<std::int32_t>& ID, bool AKT);
+    void LKEN(QStringList& KEN, bool AKT);
+
+    // IDs of the rows meeting up to four criteria. Each criterion's operator
+    // is normalised in place to the one used. Returns false without rows.
+    bool IDKRIT(std::vector<std::int32_t>& IDKR, std::array<Criterion, 4>& criteria);
+
+    // The last statement this object built, with the values in place.
+    QString lastStatement() const;
+
+private:
+    friend class clsDATEN_test;   // the column routines are tested directly
+
+    struct KeyPair {
+        QString name;
+        Key value;
+    };
+    using KeyPairs = std::array<KeyPair, 4>;
+    struct Binding {
+        QString ETABELLE = QStringLiteral("E1");
+        QString ESPID = QStringLiteral("ID");
+        std::int32_t ESPIDW = 0;
+        std::array<QString, 3> ESPK;
+        std::array<QString, 3> ESPKW;
+    };
+    // A statement as reported (values in place) and as run (parameters).
+    struct Statement {
+        QString text;
+        QString sql;
+        std::vector<Value> parameters;
+        void add(const QString& part);
+        void addValue(const Value& value, const QString& shown);
+    };
+
+    static KeyPairs keyPairs(const QString& SPI1, const Key& SPI1W, const QString& SPI2, const Key& SPI2W,
+                             const QString& SPI3, const Key& SPI3W, const QString& SPI4, const Key& SPI4W);
+    static Statement selection(const Binding& binding, const QString& SPV, const KeyPairs& keys);
+
+    Connection& connection() const { return *m_connection; }
+    void setTextKey(int number, const QString& column);
+    void setTextKeyValue(int number, const QString& value);
+    void changed() { ++m_bindingVersion; }
+    void reportSelection(const QString& SPV, const KeyPairs& keys);
+    void report(const Statement& statement);
+    Recordset open(const Statement& statement);
+
+    bool SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values, const KeyPairs& keys);
+    bool SPALTELESEN(const QString& SPV, std::span<Value> values, const KeyPairs& keys);
+    CachedRows* cachedRows(const QString& SPV, const KeyPairs& keys);
+    void writeCached(CachedRows& rows, const QString& SPV, std::span<const Value> values);
+    void readCached(CachedRows& rows, std::span<Value> values);
+    void writeSelection(const QString& SPV, std::span<const Value> values, const KeyPairs& keys);
+    void readSelection(const QString& SPV, std::span<Value> values, const KeyPairs& keys);
+
+    bool write(const QString& SPV, const Value& value, const KeyPairs& keys);
+    bool read(const QString& SPV, Value& element, const KeyPairs& keys);
+
+    template <typename Number>
+    void index(Number& MINI, Number& MAXI, Number& AN, const KeyPairs& keys, const QString& title);
+
+    WorkingContext& m_context;
+    Connection* m_connection;
+    std::unique_ptr<Connection> m_ownConnection;   // from EINFMDB
+    QString m_einfmdb;
+    Binding m_binding;
+    unsigned m_bindingVersion = 0;
+
+    // What lastStatement() reports: a selection is kept as its parts and
+    // only written out when asked for, so a transfer costs no text.
+    struct Reported {
+        bool isSelection = false;
+        unsigned bindingVersion = ~0u;
+        Binding binding;
+        QString SPV;
+        KeyPairs keys;
+        QString text;
+    } m_reported;
+
+    // How the cached rows answer the current transfer (see cachedRows());
+    // its lists are kept to spare allocations.
+    struct CachedSelection {
+        int valueColumn = -1;
+        int recordKeyColumn = -1;
+        // The given keys first, then the text keys.
+        std::vector<CachedRows::Condition> conditions;
+        std::size_t givenKeys = 0;
+        std::vector<int> order;
+        std::vector<int> rows;
+    } m_cached;
+};

@@ -1,0 +1,608 @@
+// The data access object: its statements, default binding, column routines,
+// value transfers and table questions, with and without a running command.
+#include "DataCommand.h"
+#include "RuntimeError.h"
+#include "Schema.h"
+#include "ScriptedDialogService.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "WorkingContext.h"
+#include "clsDATEN.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <optional>
+
+using Key = clsDATEN::Key;
+
+class clsDATEN_test : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> m_environment;
+    std::unique_ptr<ScriptedDialogService> m_dialogs;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<WorkingContext> m_context;
+
+    Connection& db() { return m_context->cnnX(); }
+
+    Value scalar(const QString& sql, const std::vector<Value>& parameters = {})
+    {
+        Recordset rows(db(), sql, parameters);
+        return rows.IsEOF() ? Value() : rows.Field(0);
+    }
+
+    void addRecord(std::int32_t id, const QString& code, bool active)
+    {
+        db().execute("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT],[RHS],[RHW]) VALUES (?,?,?,?,?,?)",
+                     {Value(id), Value(code), Value("Kommentar"), Value(active), Value(2.65f), Value(1.0f)});
+    }
+
+    void addSpecimen(std::int32_t id, int number, const QString& container, float m1)
+    {
+        db().execute("INSERT INTO [E2] ([ID],[I1],[CONT],[M1]) VALUES (?,?,?,?)",
+                     {Value(id), Value(std::int16_t(number)), Value(container), Value(m1)});
+    }
+
+    // Values of one column of a record's E2 rows, ordered by I1.
+    QStringList column(const QString& name, std::int32_t id = 5)
+    {
+        QStringList values;
+        Recordset rows(db(), "SELECT [" + name + "] FROM [E2] WHERE [ID]=? ORDER BY [I1]", {Value(id)});
+        for (; !rows.IsEOF(); rows.MoveNext())
+            values << (rows.Field(0).isNull() ? "Null" : rows.Field(0).toText());
+        return values;
+    }
+
+    std::unique_ptr<clsDATEN> onE2()
+    {
+        auto data = std::make_unique<clsDATEN>(*m_context);
+        data->setETABELLE("E2");
+        data->setESPIDW(5);
+        return data;
+    }
+
+    static clsDATEN::KeyPairs keys(const QString& SPI1 = {}, const Key& SPI1W = {})
+    {
+        return clsDATEN::keyPairs(SPI1, SPI1W, {}, {}, {}, {}, {}, {});
+    }
+
+    void checkMessage(const QString& text, int style, const QString& title)
+    {
+        const auto messages = m_dialogs->messages();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0].text, text);
+        QCOMPARE(messages[0].style, style);
+        QCOMPARE(messages[0].title, title);
+    }
+
+private slots:
+    void init()
+    {
+        m_environment = std::make_unique<TestEnvironment>();
+        m_dialogs = std::make_unique<ScriptedDialogService>();
+        m_dir = std::make_unique<QTemporaryDir>();
+        Value::setDecimalSeparator(",");
+        const QString path = m_dir->filePath("VALDOR.mdb");
+        Schema::createProjectDatabase(path);
+        m_context = std::make_unique<WorkingContext>(m_dir->filePath("VALDOR"), m_environment.get());
+        m_context->cnnX().open(Connection::connectionString(path));
+        addRecord(5, "B1", true);
+        addRecord(6, "B2", false);
+    }
+
+    void cleanup()
+    {
+        m_context.reset();
+        m_dir.reset();
+        m_dialogs.reset();
+        m_environment.reset();
+    }
+
+    void dtStatement_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("recordKey");
+        QTest::addColumn<QString>("textKey");
+        QTest::addColumn<bool>("keyGiven");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("specimen value") << "E2" << "ID" << "" << true
+                                        << "SELECT [M1],[ID],[I1] FROM [E2] WHERE [ID] = 5 AND [I1]=2 ORDER BY [I1]";
+        QTest::newRow("text key") << "E2" << "ID" << "CONT" << true
+                                  << "SELECT [M1],[ID],[I1],[CONT] FROM [E2] WHERE [ID] = 5 AND [I1]=2 AND [CONT] ='S1' ORDER BY [I1]";
+        QTest::newRow("no record key") << "E2" << "" << "CONT" << false
+                                       << "SELECT [M1],[I1],[CONT] FROM [E2] WHERE [CONT] ='S1' ORDER BY [I1]";
+        QTest::newRow("key without value") << "E2" << "ID" << "" << false
+                                           << "SELECT [M1],[ID],[I1] FROM [E2] WHERE [ID] = 5 ORDER BY [I1]";
+    }
+
+    void dtStatement()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, recordKey);
+        QFETCH(QString, textKey);
+        QFETCH(bool, keyGiven);
+        QFETCH(QString, expected);
+        clsDATEN data(*m_context);
+        data.setETABELLE(table);
+        data.setESPID(recordKey);
+        data.setESPIDW(5);
+        data.setESPK1(textKey);
+        data.setESPK1W("S1");
+        data.DT("M1", "I1", keyGiven ? Key(2) : Key());
+        QCOMPARE(data.lastStatement(), expected);
+    }
+
+    void dtSelectsValueColumnFirstThenKeys()
+    {
+        addSpecimen(5, 0, "S0", 10);
+        addSpecimen(5, 2, "S2", 12);
+        addSpecimen(6, 2, "X", 99);
+        auto data = onE2();
+        Recordset rows = data->DT("M1", "I1", 2);
+        QCOMPARE(rows.RecordCount(), 1);
+        QCOMPARE(rows.FieldName(0), QString("M1"));
+        QCOMPARE(rows.Field(0).toSingle(), 12.0f);
+        QCOMPARE(rows.Field(1).toLong(), 5);
+        QCOMPARE(rows.Field(2).toInteger(), std::int16_t(2));
+    }
+
+    void defaultBinding_data()
+    {
+        QTest::addColumn<QList<int>>("active");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("one active") << QList<int>{6} << 6;
+        QTest::newRow("none active") << QList<int>{} << 0;
+        QTest::newRow("two active, first in table order") << QList<int>{6, 7} << 6;
+    }
+
+    void defaultBinding()
+    {
+        QFETCH(QList<int>, active);
+        QFETCH(int, expected);
+        db().execute("UPDATE [E1] SET [AKT]=0");
+        addRecord(7, "B3", false);
+        for (int id : active)
+            db().execute("UPDATE [E1] SET [AKT]=1 WHERE [ID]=?", {Value(std::int32_t(id))});
+        clsDATEN data(*m_context);
+        QCOMPARE(data.ETABELLE(), QString("E1"));
+        QCOMPARE(data.ESPID(), QString("ID"));
+        QCOMPARE(data.ESPIDW(), expected);
+        QCOMPARE(data.lastStatement(), QString("SELECT [ID] FROM [E1] WHERE [AKT]=true"));
+        QVERIFY(m_dialogs->messages().isEmpty());
+    }
+
+    void creationFailureIsReportedAndLeavesZero()
+    {
+        db().execute("DROP TABLE [E1]");
+        m_dialogs->answer(Msg::Cancel);
+        clsDATEN data(*m_context);
+        QCOMPARE(data.ESPIDW(), 0);
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QVERIFY(m_dialogs->messages()[0].text.startsWith("VB-Error: "));
+        QCOMPARE(m_dialogs->messages()[0].style, Msg::OkCancel | Msg::Exclamation);
+        QCOMPARE(m_dialogs->messages()[0].title, QString("Datenfehler"));
+    }
+
+    // The column routines behave the same whether a command caches the rows.
+    void columnWrites_data()
+    {
+        QTest::addColumn<bool>("inCommand");
+        QTest::newRow("statement per transfer") << false;
+        QTest::newRow("in a command") << true;
+    }
+
+    void columnWrites()
+    {
+        QFETCH(bool, inCommand);
+        for (int i = 0; i < 5; ++i)
+            addSpecimen(5, i, "S" + QString::number(i), 10 + i);
+        addSpecimen(6, 0, "X", 99);
+        auto data = onE2();
+        {
+            std::optional<DataCommand> command;
+            if (inCommand)
+                command.emplace(db());
+            // Five rows shrink to three: the first three by I1 take the values.
+            const Value three[] = {Value(1.5f), Value(2.5f), Value(3.5f)};
+            QVERIFY(data->SPALTESCHREIBEN("M1", three, keys("I1")));
+            // Three rows grow to five; the new rows carry the record key.
+            const Value five[] = {Value(std::int16_t(0)), Value(std::int16_t(1)), Value(std::int16_t(2)),
+                                  Value(std::int16_t(3)), Value(std::int16_t(4))};
+            QVERIFY(data->SPALTESCHREIBEN("I1", five, keys("I1")));
+            // An empty text stores Null.
+            const Value emptyText[] = {Value(""), Value("B"), Value(), Value("D"), Value("E")};
+            QVERIFY(data->SPALTESCHREIBEN("CONT", emptyText, keys("I1")));
+            if (command)
+                command->end();
+        }
+        QCOMPARE(column("I1"), QStringList({"0", "1", "2", "3", "4"}));
+        QCOMPARE(column("M1"), QStringList({"1,5", "2,5", "3,5", "Null", "Null"}));
+        QCOMPARE(column("CONT"), QStringList({"Null", "B", "Null", "D", "E"}));
+        QCOMPARE(column("M1", 6), QStringList({"99"}));
+        QCOMPARE(data->lastStatement(), QString("SELECT [CONT],[ID],[I1] FROM [E2] WHERE [ID] = 5 ORDER BY [I1]"));
+    }
+
+    void columnReads_data() { columnWrites_data(); }
+
+    void columnReads()
+    {
+        QFETCH(bool, inCommand);
+        addSpecimen(5, 1, "B", 11);
+        addSpecimen(5, 0, "A", 10);
+        db().execute("UPDATE [E2] SET [M1]=NULL WHERE [I1]=1");
+        auto data = onE2();
+        std::optional<DataCommand> command;
+        if (inCommand)
+            command.emplace(db());
+        Value values[] = {Value("x"), Value("y"), Value("z")};
+        QVERIFY(data->SPALTELESEN("M1", values, keys("I1")));
+        // Null leaves an element as it was, and so do elements beyond the rows.
+        QCOMPARE(values[0], Value(10.0f));
+        QCOMPARE(values[1], Value("y"));
+        QCOMPARE(values[2], Value("z"));
+    }
+
+    void writesCarryTheGivenKeys_data() { columnWrites_data(); }
+
+    void writesCarryTheGivenKeys()
+    {
+        QFETCH(bool, inCommand);
+        auto data = onE2();
+        data->setESPK1("CONT");
+        data->setESPK1W("K1");
+        {
+            std::optional<DataCommand> command;
+            if (inCommand)
+                command.emplace(db());
+            QVERIFY(data->DVTS("M2", 0, "I1", 7));
+            QVERIFY(data->DVTS("M1", 4.25f, "I1", 7));
+        }
+        Recordset rows(db(), "SELECT [ID],[I1],[CONT],[M1],[M2] FROM [E2]");
+        QCOMPARE(rows.RecordCount(), 1);
+        QCOMPARE(rows.Field("ID"), Value(std::int32_t(5)));
+        QCOMPARE(rows.Field("I1"), Value(std::int16_t(7)));
+        QCOMPARE(rows.Field("CONT"), Value("K1"));
+        QCOMPARE(rows.Field("M1"), Value(4.25f));
+        QCOMPARE(rows.Field("M2"), Value(0.0f));
+    }
+
+    void writeOverThreeRowsLeavesOne_data() { columnWrites_data(); }
+
+    void writeOverThreeRowsLeavesOne()
+    {
+        QFETCH(bool, inCommand);
+        for (int i = 0; i < 3; ++i)
+            addSpecimen(5, i, "S", 10 + i);
+        auto data = onE2();
+        data->setESPK1("CONT");
+        data->setESPK1W("s");   // text compares without regard to case
+        {
+            std::optional<DataCommand> command;
+            if (inCommand)
+                command.emplace(db());
+            QVERIFY(data->DVTV("M1", Value(1.0f)));
+        }
+        QCOMPARE(column("M1"), QStringList({"1"}));
+        QCOMPARE(column("I1"), QStringList({"0"}));
+    }
+
+    void absentValues_data() { columnWrites_data(); }
+
+    void absentValues()
+    {
+        QFETCH(bool, inCommand);
+        addSpecimen(5, 0, "", 10);
+        db().execute("UPDATE [E2] SET [CONT]=NULL");
+        auto data = onE2();
+        std::optional<DataCommand> command;
+        if (inCommand)
+            command.emplace(db());
+        Value variant("was");
+        QVERIFY(data->DTVV("D", variant, "I1", 0));
+        QVERIFY(variant.isEmpty());
+        QString text = "was";
+        QVERIFY(data->DTVT("CONT", text, "I1", 0));
+        QCOMPARE(text, QString());
+        float number = 7;
+        QVERIFY(data->DTVS("M1", number, "I1", 3));   // no such row
+        QCOMPARE(number, 0.0f);
+        std::int32_t id = 7;
+        QVERIFY(data->DTVL("ID", id, "I1", 3));
+        QCOMPARE(id, 0);
+        bool flag = true;
+        QVERIFY(data->DTVB("M1", flag, "I1", 3));
+        QVERIFY(!flag);
+        QVERIFY(data->DTVS("M1", number, "I1", 0));
+        QCOMPARE(number, 10.0f);
+        QVERIFY(m_dialogs->messages().isEmpty());
+    }
+
+    void emptyTextStoresNull_data() { columnWrites_data(); }
+
+    void emptyTextStoresNull()
+    {
+        QFETCH(bool, inCommand);
+        addSpecimen(5, 0, "S1", 10);
+        auto data = onE2();
+        {
+            std::optional<DataCommand> command;
+            if (inCommand)
+                command.emplace(db());
+            QVERIFY(data->DVTT("CONT", "", "I1", 0));
+            QVERIFY(data->DVTV("D", Value(), "I1", 0));
+            QVERIFY(data->DVTS("M1", 0, "I1", 0));
+        }
+        QCOMPARE(scalar("SELECT [CONT] IS NULL FROM [E2]").toLong(), 1);
+        QCOMPARE(scalar("SELECT [D] IS NULL FROM [E2]").toLong(), 1);
+        QCOMPARE(scalar("SELECT [M1] FROM [E2]"), Value(0.0f));
+    }
+
+    void failedReadLeavesVariable_data() { columnWrites_data(); }
+
+    void failedReadLeavesVariable()
+    {
+        QFETCH(bool, inCommand);
+        addSpecimen(5, 0, "S1", 10);
+        auto data = onE2();
+        std::optional<DataCommand> command;
+        if (inCommand)
+            command.emplace(db());
+        float number = 3.5f;
+        QVERIFY(!data->DTVS("XX", number, "I1", 0));
+        QCOMPARE(number, 3.5f);
+        checkMessage("Wert  kann nicht aus der Spalte XX der Tabelle E2 eingelesen werden!",
+                     Msg::OkOnly | Msg::Exclamation, "Datenfehler");
+    }
+
+    void failedWriteIsReported_data() { columnWrites_data(); }
+
+    void failedWriteIsReported()
+    {
+        QFETCH(bool, inCommand);
+        addSpecimen(5, 0, "S1", 10);
+        auto data = onE2();
+        {
+            std::optional<DataCommand> command;
+            if (inCommand)
+                command.emplace(db());
+            QVERIFY(!data->DVTV("M1", Value("zehn"), "I1", 0));
+        }
+        checkMessage("Wert zehn kann nicht in die Spalte M1 der Tabelle E2 gespeichert werden!",
+                     Msg::OkOnly | Msg::Exclamation, "Datenfehler");
+        QCOMPARE(column("M1"), QStringList({"10"}));
+    }
+
+    void unconvertibleReadThrowsToCaller()
+    {
+        addSpecimen(5, 0, "S1", 10);
+        auto data = onE2();
+        float number = 1;
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, data->DTVS("CONT", number, "I1", 0));
+        QCOMPARE(number, 1.0f);
+    }
+
+    void quoteInTextKeySelectsItsRow_data() { columnWrites_data(); }
+
+    void quoteInTextKeySelectsItsRow()
+    {
+        QFETCH(bool, inCommand);
+        addSpecimen(5, 0, "O", 10);
+        addSpecimen(5, 1, "O'Brien", 11);
+        addSpecimen(5, 2, "x' OR 'a'='a", 12);
+        auto data = onE2();
+        std::optional<DataCommand> command;
+        if (inCommand)
+            command.emplace(db());
+        data->setESPK1("CONT");
+        data->setESPK1W("O'Brien");
+        float number = 0;
+        QVERIFY(data->DTVS("M1", number, "I1"));
+        QCOMPARE(number, 11.0f);
+        QCOMPARE(data->lastStatement(),
+                 QString("SELECT [M1],[ID],[I1],[CONT] FROM [E2] WHERE [ID] = 5 AND [CONT] ='O'Brien' ORDER BY [I1]"));
+        data->setESPK1W("nobody' OR 'a'='a");
+        number = 5;
+        QVERIFY(data->DTVS("M1", number, "I1"));
+        QCOMPARE(number, 0.0f);
+        QVERIFY(data->DVTS("M2", 1.0f, "I1"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM [E2] WHERE [CONT]=?", {Value("nobody' OR 'a'='a")}).toLong(), 1);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM [E2] WHERE [M2] IS NOT NULL").toLong(), 1);
+    }
+
+    void index_data()
+    {
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("mini");
+        QTest::addColumn<int>("maxi");
+        QTest::addColumn<int>("count");
+        QTest::newRow("specimens") << 5 << 1 << 4 << 3;
+        QTest::newRow("no specimens") << 6 << 0 << 0 << 0;
+    }
+
+    void index()
+    {
+        QFETCH(int, record);
+        QFETCH(int, mini);
+        QFETCH(int, maxi);
+        QFETCH(int, count);
+        addSpecimen(5, 4, "A", 1);
+        addSpecimen(5, 1, "B", 1);
+        addSpecimen(5, 2, "C", 1);
+        auto data = onE2();
+        data->setESPIDW(record);
+        std::int16_t MINI = -1, MAXI = -1, AN = -1;
+        data->Index(MINI, MAXI, AN, "I1");
+        QCOMPARE(int(MINI), mini);
+        QCOMPARE(int(MAXI), maxi);
+        QCOMPARE(int(AN), count);
+        QCOMPARE(data->lastStatement(),
+                 QString("SELECT [I1] FROM E2 WHERE [ID] = %1 ORDER BY [I1]").arg(record));
+    }
+
+    void indexlWithoutRecordKeyAndFailure()
+    {
+        addRecord(9, "B9", false);
+        clsDATEN data(*m_context);
+        data.setESPID("");
+        std::int32_t MINI = -1, MAXI = -1, AN = -1;
+        data.INDEXL(MINI, MAXI, AN, "ID");
+        QCOMPARE(MINI, 5);
+        QCOMPARE(MAXI, 9);
+        QCOMPARE(AN, 3);
+        QCOMPARE(data.lastStatement(), QString("SELECT [ID] FROM E1 ORDER BY [ID]"));
+
+        data.INDEXL(MINI, MAXI, AN, "NOPE");
+        QCOMPARE(MAXI, 9);
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QVERIFY(m_dialogs->messages()[0].text.startsWith("VB-Error: "));
+        QCOMPARE(m_dialogs->messages()[0].style, Msg::OkCancel | Msg::Exclamation);
+        QCOMPARE(m_dialogs->messages()[0].title, QString("Datenfehler"));
+    }
+
+    void recordLists()
+    {
+        addRecord(7, "A7", true);
+        addRecord(0, "M", true);
+        clsDATEN data(*m_context);
+        std::vector<std::int32_t> ids;
+        QStringList codes;
+        data.LID(ids, true);
+        data.LKEN(codes, true);
+        QCOMPARE(ids, (std::vector<std::int32_t>{5, 7}));
+        QCOMPARE(codes, QStringList({"B1", "A7"}));
+        data.LID(ids, false);
+        data.LKEN(codes, false);
+        QCOMPARE(ids, (std::vector<std::int32_t>{7, 5, 6}));
+        QCOMPARE(codes, QStringList({"A7", "B1", "B2"}));
+        QCOMPARE(data.lastStatement(), QString("SELECT [KEN] FROM [E1] WHERE [ID]<>0 ORDER BY [KEN]"));
+
+        db().execute("UPDATE [E1] SET [AKT]=0 WHERE [ID]<>0");
+        data.LID(ids, true);
+        data.LKEN(codes, true);
+        QCOMPARE(ids, (std::vector<std::int32_t>{7, 5, 6}));
+        QCOMPARE(codes, QStringList({"A7", "B1", "B2"}));
+    }
+
+    void idkrit_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("usedOp");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("example") << "P" << "" << "="
+                                 << "SELECT [ID],[PROJ],[ID] FROM [E0] WHERE [PROJ]='P' ORDER BY [PROJ],[ID]"
+                                 << QList<int>{3};
+        QTest::newRow("like finds a part") << "12" << "LIKE" << "LIKE"
+                                           << "SELECT [ID],[PROJ],[ID] FROM [E0] WHERE [PROJ]LIKE'%12%' ORDER BY [PROJ],[ID]"
+                                           << QList<int>{2, 1};
+        QTest::newRow("equal finds the whole") << "12" << ">" << "="
+                                               << "SELECT [ID],[PROJ],[ID] FROM [E0] WHERE [PROJ]='12' ORDER BY [PROJ],[ID]"
+                                               << QList<int>{2};
+        QTest::newRow("quote") << "O'P" << "" << "="
+                               << "SELECT [ID],[PROJ],[ID] FROM [E0] WHERE [PROJ]='O'P' ORDER BY [PROJ],[ID]"
+                               << QList<int>{4};
+    }
+
+    void idkrit()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, op);
+        QFETCH(QString, usedOp);
+        QFETCH(QString, statement);
+        QFETCH(QList<int>, ids);
+        clsDATEN data(*m_context);
+        openInfoSystem(data);
+        std::vector<std::int32_t> found{-1};
+        std::array<clsDATEN::Criterion, 4> criteria{{{"PROJ", Value(value), op}, {"ID", {}, "x"}}};
+        QCOMPARE(data.IDKRIT(found, criteria), true);
+        QCOMPARE(criteria[0].SPO, usedOp);
+        QCOMPARE(criteria[1].SPO, QString("x"));   // a criterion without value keeps its operator
+        QCOMPARE(data.lastStatement(), statement);
+        QCOMPARE(QList<int>(found.begin(), found.end()), ids);
+    }
+
+    void idkritNumbersAndNoRows()
+    {
+        clsDATEN data(*m_context);
+        openInfoSystem(data);
+        std::vector<std::int32_t> found{-1};
+        std::array<clsDATEN::Criterion, 4> criteria{{{"ID", Value(2), "=>"}}};
+        QVERIFY(data.IDKRIT(found, criteria));
+        QCOMPARE(criteria[0].SPO, QString("="));
+        QCOMPARE(found, (std::vector<std::int32_t>{2}));
+        criteria[0].SPO = ">=";
+        QVERIFY(data.IDKRIT(found, criteria));
+        QCOMPARE(data.lastStatement(), QString("SELECT [ID],[ID] FROM [E0] WHERE [ID]>=2 ORDER BY [ID]"));
+        QCOMPARE(found, (std::vector<std::int32_t>{2, 3, 4}));
+        criteria[0].SPFW = Value(99);
+        QVERIFY(!data.IDKRIT(found, criteria));
+        QCOMPARE(found, (std::vector<std::int32_t>{2, 3, 4}));
+    }
+
+    void einfmdbMissingFileKeepsBinding()
+    {
+        m_environment->settings["Datenbankpfad"] = m_dir->filePath("nowhere");
+        clsDATEN data(*m_context);
+        bool found = true;
+        data.setEINFMDB("KENINF", found);
+        QVERIFY(!found);
+        QCOMPARE(data.EINFMDB(), QString("KENINF"));
+        std::int32_t id = 0;
+        QVERIFY(data.DTVL("ID", id));   // still the working copy
+        QCOMPARE(id, 5);
+    }
+
+    // Inside a command, a statement of another kind sees the held-back writes,
+    // and a change made around the data access object is read anew.
+    void commandKeepsStatementsConsistent()
+    {
+        addSpecimen(5, 0, "S0", 10);
+        auto data = onE2();
+        DataCommand command(db());
+        QVERIFY(data->DVTS("M1", 20, "I1", 0));
+        QVERIFY(data->DVTS("M1", 21, "I1", 1));
+        QCOMPARE(scalar("SELECT SUM([M1]) FROM [E2]").toDouble(), 41.0);
+        db().execute("UPDATE [E2] SET [M1]=30 WHERE [I1]=0");
+        float number = 0;
+        QVERIFY(data->DTVS("M1", number, "I1", 0));
+        QCOMPARE(number, 30.0f);
+        Recordset rows = data->DT("M1", "I1", 1);
+        rows.SetField(0, Value(31.0f));
+        rows.Update();
+        QVERIFY(data->DTVS("M1", number, "I1", 1));
+        QCOMPARE(number, 31.0f);
+        command.end();
+        Connection other;
+        other.open(Connection::connectionString(db().path()));
+        Recordset committed(other, "SELECT [M1] FROM [E2] ORDER BY [I1]");
+        QCOMPARE(committed.Field(0), Value(30.0f));
+        committed.MoveNext();
+        QCOMPARE(committed.Field(0), Value(31.0f));
+    }
+
+private:
+    void openInfoSystem(clsDATEN& data)
+    {
+        const QString folder = m_dir->filePath("DATEN");
+        QDir().mkpath(folder);
+        Schema::createInfoSystemDatabase(folder + "/KENINF.mdb");
+        {
+            Connection info;
+            info.open(Connection::connectionString(folder + "/KENINF.mdb"));
+            const char* projects[] = {"A12B", "12", "P", "O'P"};
+            for (int i = 0; i < 4; ++i)
+                info.execute("INSERT INTO [E0] ([ID],[PROJ]) VALUES (?,?)", {Value(i + 1), Value(projects[i])});
+        }
+        m_environment->settings["Datenbankpfad"] = folder;
+        bool found = false;
+        data.setEINFMDB("KENINF", found);
+        QVERIFY(found);
+        data.setETABELLE("E0");
+    }
+};
+
+VALDOR_TEST_MAIN(clsDATEN_test)
+#include "clsDATEN_test.moc"
