@@ -27,6 +27,12 @@ void letEventsRun()
     sinceLast.start();
 }
 
+// What the value column receives: an empty text stores Null.
+Value stored(const Value& value)
+{
+    return value.isText() && value.toText().isEmpty() ? Value::null() : value;
+}
+
 void dataError(const QString& text)
 {
     DialogService::instance().msgBox(text, Msg::OkOnly | Msg::Exclamation, DataErrorTitle);
@@ -259,7 +265,7 @@ void clsDATEN::writeSelection(const QString& SPV, std::span<const Value> values,
                 rows.AddNew();
             else if (i == 0)
                 rows.MoveFirst();
-            rows.SetField(0, values[i]);
+            rows.SetField(0, stored(values[i]));
             rows.SetField(1, Value(m_binding.ESPIDW));
             int position = 2;
             for (const KeyPair& key : keys) {
@@ -371,7 +377,7 @@ void clsDATEN::writeCached(CachedRows& rows, const QString& SPV, std::span<const
     std::size_t i = 0;
     for (; i < values.size(); ++i) {
         const int row = i < plan.rows.size() ? plan.rows[i] : rows.append();
-        store(row, plan.valueColumn, values[i]);
+        store(row, plan.valueColumn, stored(values[i]));
         store(row, plan.recordKeyColumn, Value(m_binding.ESPIDW));
         for (std::size_t k = 0; k < plan.conditions.size(); ++k) {
             const CachedRows::Condition& key = plan.conditions[k];
