@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <filesystem>
 
 bool FileSystem::fileExists(const QString& path)
 {
@@ -45,14 +46,17 @@ void FileSystem::copyFile(const QString& source, const QString& destination, boo
     QSaveFile out(destination);
     if (!out.open(QIODevice::WriteOnly))
         throw RuntimeError(RuntimeError::PermissionDenied, "Permission denied: " + destination);
-    while (!in.atEnd()) {
+    bool complete = true;
+    while (complete && !in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            break;
-        if (out.write(chunk) != chunk.size())
-            break;
+        // A short write (disk full, file size limit) sets no error on the
+        // file: it must end the copy all the same, or a truncated copy would
+        // replace the destination.
+        complete = in.error() == QFileDevice::NoError && out.write(chunk) == chunk.size();
     }
-    if (in.error() != QFileDevice::NoError || !out.commit())
+    if (!complete)
+        out.cancelWriting();
+    if (!complete || !out.commit())
         throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + destination);
 }
 
@@ -63,6 +67,16 @@ void FileSystem::moveFile(const QString& source, const QString& destination)
     if (QFileInfo::exists(destination))
         throw RuntimeError(RuntimeError::FileAlreadyExists, "File already exists: " + destination);
     if (!QFile::rename(source, destination))
+        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + destination);
+}
+
+void FileSystem::replaceFile(const QString& source, const QString& destination)
+{
+    if (!fileExists(source))
+        throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + source);
+    std::error_code error;
+    std::filesystem::rename(source.toStdString(), destination.toStdString(), error);
+    if (error)
         throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + destination);
 }
 

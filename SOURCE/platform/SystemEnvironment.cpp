@@ -1,9 +1,11 @@
 #include "SystemEnvironment.h"
 
+#include <QDesktopServices>
 #include <QLocale>
 #include <QProcess>
 #include <QSettings>
 #include <QSysInfo>
+#include <QUrl>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -90,4 +92,9 @@ void SystemEnvironment::setSetting(const QString& key, const QString& value)
 bool SystemEnvironment::startProgram(const QString& path)
 {
     return QProcess::startDetached(path, {});
+}
+
+bool SystemEnvironment::openDocument(const QString& path)
+{
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

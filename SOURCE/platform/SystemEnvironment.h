@@ -30,6 +30,10 @@ public:
     // Starts a program detached, in a normal window. Returns false on failure.
     virtual bool startProgram(const QString& path);
 
+    // Opens a document with the desktop's default application for its kind.
+    // Returns false when no application could be started for it.
+    virtual bool openDocument(const QString& path);
+
     // The process-wide environment (a real one unless a test installed another).
     static SystemEnvironment& instance();
     static void install(SystemEnvironment* environment);

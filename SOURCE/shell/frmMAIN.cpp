@@ -1,69 +1,522 @@
 #include "frmMAIN.h"
 
+#include "DialogService.h"
+#include "ErrorHandler.h"
+#include "EventWait.h"
+#include "FileSystem.h"
+#include "HelpViewer.h"
+#include "Pictures.h"
+#include "QtDialogService.h"
+#include "RuntimeError.h"
+#include "StatusPanel.h"
+#include "SystemEnvironment.h"
+#include "Value.h"
+#include "WaitCursor.h"
+#include "clsKOMPRIMIEREN.h"
+#include "frmINFO.h"
+#include "mdiAUTOSTART.h"
+
+#include <QApplication>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 
+namespace {
+// The menu tree in design order. A null German text is a separator; a null
+// English text keeps the German one in both languages.
+struct MenuEntry {
+    const char* name;
+    const char* parent;     // empty: a menu of the menu bar
+    const char* german;
+    const char* english;
+    bool isMenu = false;
+    bool enabled = true;    // as designed
+};
+
+const MenuEntry MenuTree[] = {
+    {"mnuDATEI", "", "&Datei", "&File", true},
+    {"mnuNEU", "mnuDATEI", "&Neu", "&New"},
+    {"mnuOEFFNEN", "mnuDATEI", "&Öffnen", "&Open"},
+    {"mnuAUSWAHL", "mnuDATEI", "&Auswahl", "&Select"},
+    {"mnuTRENN0", "mnuDATEI", nullptr, nullptr},
+    {"mnuEXPIMP", "mnuDATEI", "&Export-Import", nullptr},
+    {"mnuEXPINF", "mnuDATEI", "Export-&Inf.system", nullptr},
+    {"mnuLOESCHEN", "mnuDATEI", "&Löschen", "&Delete"},
+    {"mnuSCHLIESSEN", "mnuDATEI", "&Schließen", "&Done"},
+    {"mnuTRENN1", "mnuDATEI", nullptr, nullptr},
+    {"mnuSPEICHERN", "mnuDATEI", "&Speichern", "&Save"},
+    {"mnuBEENDEN", "mnuDATEI", "&Beenden", "&Quit"},
+    {"mnuAUSWERTEN", "", "&Auswerten", "&Evaluate", true},
+    {"mnuEINGABEGRAFIK", "mnuAUSWERTEN", "&Eingabegrafik", "&Graphics of Input Data", false, false},
+    {"mnuBERECHNEN", "mnuAUSWERTEN", "&Berechnen", "&Calculate"},
+    {"mnuMBERECHNEN", "mnuAUSWERTEN", "&MBerechnen", "Calculate &Multiple", false, false},
+    {"mnuFBERECHNEN", "mnuAUSWERTEN", "&FBerechnen", "Calculate &Next", false, false},
+    {"mnuNEUBERECHNEN", "mnuAUSWERTEN", "&Neuberechnen", "Calculate &First"},
+    {"mnuEXTRAS", "", "E&xtras", "Tools", true},
+    {"mnuVVORGABEN", "mnuEXTRAS", "&Vorgaben", "Preset Data"},
+    {"mnuVEVORGABEN", "mnuEXTRAS", "&Elektronikvorgaben", "Preset Electronic Data", false, false},
+    {"mnuTRENN2", "mnuEXTRAS", nullptr, nullptr},
+    {"mnuWERKZEUGE", "mnuEXTRAS", "&Werkzeuge", "Grafic Tools", true, false},
+    {"mnuTEXT", "mnuWERKZEUGE", "&Text", "Text"},
+    {"mnuPOLYGON", "mnuWERKZEUGE", "&Polygon", "Polygon"},
+    {"mnuKREIS", "mnuWERKZEUGE", "&Kreisbogen", "Circle"},
+    {"mnuKOMPRIMIEREN", "mnuEXTRAS", "&Komprimieren", "Compact Database"},
+    {"mnuFRAGEZEICHEN", "", "&?", nullptr, true},
+    {"mnuHILFE", "mnuFRAGEZEICHEN", "&Hilfe", "Help"},
+    {"mnuREADME", "mnuFRAGEZEICHEN", "&ReadMe", nullptr},
+    {"mnuHINWEISE", "mnuFRAGEZEICHEN", "Hin&weise", nullptr},
+    {"mnuTRENN4", "mnuFRAGEZEICHEN", nullptr, nullptr},
+    {"mnuINFO", "mnuFRAGEZEICHEN", "&Info", nullptr},
+};
+
+// The status-bar panels 1 to 15 as designed; null English texts stay German.
+struct PanelEntry {
+    const char* german;
+    const char* germanTip;
+    const char* english;
+    const char* englishTip;
+};
+
+const PanelEntry Panels[] = {
+    {"Projektspfad/", "", nullptr, nullptr},
+    {"Projekt", "", nullptr, nullptr},
+    {"/", "", nullptr, nullptr},
+    {"Programm", "", nullptr, nullptr},
+    {"/", "", nullptr, nullptr},
+    {"Datensatz", "", nullptr, nullptr},
+    {"", "", nullptr, nullptr},
+    {"OK", "Eingabedaten speichern", "OK", "Save input-data"},
+    {"Abbrechen", "Eingabedaten verwerfen", "Cancel", "Discard input-data"},
+    {"Anzeigen", "Ausgabeseite anzeigen", "Show", "Show another page"},
+    {"Drucken", "Ausgabeseite drucken", "Print", "Print loaded pages"},
+    {"Kopie", "Bildschirmkopie speichern", "Copy", "Save Screenshot"},
+    {"Word", "Ausgabeseite in ein Word-Dokument übertragen", "Word", "Send current page to word"},
+    {"AutoCAD", "Ausgabeseite in eine AutoCAD-Zeichnung übertragen", "AutoCAD", "Send current page to AutoCAD"},
+    {"Schließen", "Zurück zum Startbildschirm", "Close", "Back to the front window"},
+};
+
+constexpr int FirstCommandPanel = 8;
+constexpr int LastCommandPanel = 15;
+constexpr int PanelPressMilliseconds = 250;
+// The help topic of the compaction question when saving.
+constexpr int CompactionHelpTopic = 34;
+constexpr float CompactionQuestionMegabytes = 10.0f;
+const QString HelpTitle = QStringLiteral("?/Hilfe");
+
+bool isCommandPanel(int number)
+{
+    return number >= FirstCommandPanel && number <= LastCommandPanel;
+}
+
+// The Help button of a message box opens the help viewer at its topic.
+void openHelpFromMessage(const QString& file, int topic)
+{
+    ErrorHandler handler(HelpTitle);
+    handler.step([&] { HelpViewer::open(file, HelpTitle, topic); });
+}
+}
+
 frmMAIN::frmMAIN(const QString& programFolder, SystemEnvironment* environment)
-    : m_context(programFolder, environment)
+    : m_environment(environment ? *environment : SystemEnvironment::instance()),
+      m_context(programFolder, environment)
 {
     setObjectName("frmMAIN");
     setWindowTitle("Terravis");
+    setWindowIcon(Pictures::familyIcon());
     m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName("mdiMAIN");
     setCentralWidget(m_mdi);
+    createMenus();
     createStatusBar();
+    createKeys();
+    QtDialogService::setHelpHandler(openHelpFromMessage);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMAIN::endSession);
 }
 
-frmMAIN::~frmMAIN() = default;
+frmMAIN::~frmMAIN()
+{
+    QtDialogService::setHelpHandler(nullptr);
+}
+
+void frmMAIN::createMenus()
+{
+    for (const MenuEntry& entry : MenuTree) {
+        const QString name = QString::fromLatin1(entry.name);
+        QMenu* parent = m_menus.value(QString::fromLatin1(entry.parent));
+        QAction* action = nullptr;
+        if (entry.isMenu) {
+            auto* menu = new QMenu(QString::fromUtf8(entry.german), this);
+            menu->setObjectName(name);
+            m_menus.insert(name, menu);
+            action = parent ? parent->addMenu(menu) : menuBar()->addMenu(menu);
+        } else if (!entry.german) {
+            action = parent->addSeparator();
+        } else {
+            action = parent->addAction(QString::fromUtf8(entry.german));
+        }
+        action->setObjectName(name);
+        action->setEnabled(entry.enabled);
+        m_actions.insert(name, action);
+    }
+    connect(action("mnuSCHLIESSEN"), &QAction::triggered, this, &frmMAIN::mnuSCHLIESSEN_Click);
+    connect(action("mnuSPEICHERN"), &QAction::triggered, this, &frmMAIN::mnuSPEICHERN_Click);
+    connect(action("mnuBEENDEN"), &QAction::triggered, this, &frmMAIN::mnuBEENDEN_Click);
+    connect(action("mnuKOMPRIMIEREN"), &QAction::triggered, this, &frmMAIN::mnuKOMPRIMIEREN_Click);
+    connect(menu("mnuFRAGEZEICHEN"), &QMenu::aboutToShow, this, &frmMAIN::mnuFRAGEZEICHEN_Click);
+    connect(action("mnuHILFE"), &QAction::triggered, this, &frmMAIN::mnuHILFE_Click);
+    connect(action("mnuREADME"), &QAction::triggered, this, &frmMAIN::mnuREADME_Click);
+    connect(action("mnuHINWEISE"), &QAction::triggered, this, &frmMAIN::mnuHINWEISE_Click);
+    connect(action("mnuINFO"), &QAction::triggered, this, &frmMAIN::mnuINFO_Click);
+}
 
 void frmMAIN::createStatusBar()
 {
-    const QStringList texts = {"Projektspfad/", "Projekt", "/", "Programm", "/", "Datensatz", ""};
-    for (int i = 0; i < 15; ++i) {
-        auto* label = new QLabel(i < texts.size() ? texts[i] : QString(), this);
-        label->setObjectName(QString("stbMAIN_%1").arg(i + 1));
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        m_panels << label;
-        statusBar()->addWidget(label, i == 6 ? 1 : 0);
-        label->setVisible(i < 7);
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("stbMAIN");
+    bar->setSizeGripEnabled(false);
+    int commandWidth = 0;
+    for (const PanelEntry& entry : Panels)
+        for (const char* text : {entry.german, entry.english})
+            if (text)
+                commandWidth = qMax(commandWidth, fontMetrics().horizontalAdvance(QString::fromUtf8(text)));
+    for (int number = 1; number <= 15; ++number) {
+        const PanelEntry& entry = Panels[number - 1];
+        auto* panel = new StatusPanel(number, bar);
+        panel->setObjectName(QString("stbMAIN_%1").arg(number));
+        panel->setText(QString::fromUtf8(entry.german));
+        panel->setToolTip(QString::fromUtf8(entry.germanTip));
+        if (isCommandPanel(number)) {
+            // One common width for the command panels, wide enough in both languages.
+            panel->setFixedWidth(commandWidth + 24);
+            panel->setAlignment(Qt::AlignCenter);
+        }
+        connect(panel, &StatusPanel::mouseDown, this, [this](int, int x) { stbMAIN_MouseDown(x); });
+        connect(panel, &StatusPanel::clicked, this, &frmMAIN::stbMAIN_PanelClick);
+        bar->addWidget(panel, number == 7 ? 1 : 0);
+        m_panels << panel;
     }
+    setState(State::Start);
 }
 
-QLabel* frmMAIN::panel(int number) const
+void frmMAIN::createKeys()
+{
+    auto* quit = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, &frmMAIN::mnuBEENDEN_Click);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, &frmMAIN::mnuHILFE_Click);
+}
+
+StatusPanel* frmMAIN::panel(int number) const
 {
     return m_panels.value(number - 1);
+}
+
+QAction* frmMAIN::action(const QString& name) const
+{
+    return m_actions.value(name);
+}
+
+QMenu* frmMAIN::menu(const QString& name) const
+{
+    return m_menus.value(name);
+}
+
+QString frmMAIN::caption(const QString& name) const
+{
+    const QAction* item = action(name);
+    return item ? item->text() : QString();
+}
+
+void frmMAIN::setState(State state)
+{
+    m_state = state;
+    const bool page = state == State::Page || state == State::MultiplePage;
+    action("mnuDATEI")->setEnabled(state == State::Start);
+    action("mnuAUSWERTEN")->setEnabled(state == State::Start || page);
+    action("mnuEXTRAS")->setEnabled(state == State::Start || state == State::Page);
+    if (state == State::Exchange)
+        return;
+    for (int number = FirstCommandPanel; number <= LastCommandPanel; ++number) {
+        // Panel 14 (AutoCAD) is hidden by every result page when it becomes active.
+        const bool shown = (state == State::Input && number <= 9)
+            || (page && number >= 10 && number != 14);
+        panel(number)->setBevel(StatusPanel::Bevel::Raised);
+        panel(number)->setVisible(shown);
+    }
 }
 
 void frmMAIN::setEnglish()
 {
     setWindowTitle("Terravis");
+    for (const MenuEntry& entry : MenuTree)
+        if (entry.german && entry.english)
+            action(QString::fromLatin1(entry.name))->setText(QString::fromUtf8(entry.english));
+    for (int number = 1; number <= 15; ++number) {
+        const PanelEntry& entry = Panels[number - 1];
+        if (entry.english) {
+            panel(number)->setText(QString::fromUtf8(entry.english));
+            panel(number)->setToolTip(QString::fromUtf8(entry.englishTip));
+        }
+    }
 }
 
 void frmMAIN::setPanel(int number, const QString& text, const QString& toolTip)
 {
-    if (QLabel* label = panel(number)) {
-        label->setText(text);
-        label->setToolTip(toolTip);
+    if (StatusPanel* target = panel(number)) {
+        target->setText(text);
+        target->setToolTip(toolTip);
     }
+}
+
+void frmMAIN::setPanelCommand(int number, std::function<void()> command)
+{
+    m_panelCommands.insert(number, std::move(command));
+}
+
+void frmMAIN::AKTANZEIGEN()
+{
+    m_context.AKTANZEIGEN(*this);
+}
+
+QString frmMAIN::helpFile() const
+{
+    return FileSystem::join(m_context.programFolder(), WorkingContext::ProgramTitle + ".hlp");
+}
+
+QString frmMAIN::readMeFile() const
+{
+    return FileSystem::join(m_context.programFolder(), WorkingContext::ProgramTitle + ".doc");
+}
+
+QString frmMAIN::hintsFile() const
+{
+    return FileSystem::join(m_context.programFolder(), WorkingContext::ProgramTitle + "_H.doc");
 }
 
 bool frmMAIN::startUp()
 {
-    if (m_context.start(*this) == WorkingContext::StartResult::Ended) {
+    const WorkingContext::StartResult result = m_context.start(*this);
+    if (result == WorkingContext::StartResult::Ended) {
         m_ended = true;
         return false;
     }
+    // Without a window manager (a bare X server) maximising does nothing:
+    // the window takes the screen's free area itself first.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     showMaximized();
+    if (result == WorkingContext::StartResult::Started) {
+        ErrorHandler handler(WorkingContext::ProgramTitle);
+        handler.step([&] { loadStartScreen(); });
+    }
     return true;
+}
+
+void frmMAIN::loadStartScreen()
+{
+    m_mdiAUTOSTART = new mdiAUTOSTART(m_context.SPRACHE());
+    // Maximised and without a control box: it is closed only with the program.
+    m_startWindow = m_mdi->addSubWindow(m_mdiAUTOSTART, Qt::SubWindow | Qt::FramelessWindowHint);
+    m_startWindow->setObjectName("mdiAUTOSTART_window");
+    EventWait::doEvents();
+    m_startWindow->showMaximized();
+}
+
+// Closing -----------------------------------------------------------------
+
+void frmMAIN::mnuSCHLIESSEN_Click()
+{
+    closeByCode(true);
+}
+
+void frmMAIN::mnuBEENDEN_Click()
+{
+    closeByCode(false);
+}
+
+void frmMAIN::closeByCode(bool returnToFrame)
+{
+    m_context.RUECKKEHR = returnToFrame;
+    m_unloadMode = UnloadMode::Code;
+    close();
+}
+
+void frmMAIN::endSession()
+{
+    m_unloadMode = UnloadMode::Windows;
+    close();
 }
 
 void frmMAIN::closeEvent(QCloseEvent* event)
 {
+    const UnloadMode mode = m_unloadMode;
+    m_unloadMode = UnloadMode::ControlMenu;
     if (!m_ended) {
-        m_mdi->closeAllSubWindows();
-        m_context.endRun();
-        m_ended = true;
+        if (!Form_QueryUnload(mode)) {
+            event->ignore();
+            return;
+        }
+        Form_Unload();
     }
     event->accept();
+}
+
+bool frmMAIN::Form_QueryUnload(UnloadMode mode)
+{
+    ErrorHandler handler(WorkingContext::ProgramTitle);
+    bool proceed = true;
+    if (!handler.step([&] {
+            if (mode == UnloadMode::Windows || !m_context.GEAENDERT)
+                return;
+            const QString& project = m_context.PROJEKT();
+            const int answer = DialogService::instance().msgBox(
+                m_context.text("Sollen die Änderungen in Projekt " + project + " gespeichert werden?",
+                               "Do you want to save changes to project " + project + "?"),
+                Msg::YesNoCancel | Msg::Question, caption("mnuBEENDEN"));
+            if (answer == Msg::Cancel) {
+                proceed = false;
+            } else if (answer == Msg::Yes) {
+                mnuSPEICHERN_Click();
+                // The working copy is deleted at the end of the run: after a
+                // failed save the program stays open so nothing is lost.
+                proceed = !m_context.GEAENDERT;
+            }
+        }))
+        return true;
+    if (!proceed)
+        return false;
+    handler.step([&] {
+        if (mode != UnloadMode::ControlMenu && !m_context.RUECKKEHR)
+            return;
+        const QString frame = FileSystem::join(m_context.installationFolder(),
+                                               SystemEnvironment::executableName("TERRAVIS"));
+        if (FileSystem::fileExists(frame) && !m_environment.startProgram(frame))
+            throw RuntimeError(RuntimeError::FileNotFound, "Cannot start " + frame);
+    });
+    return true;
+}
+
+void frmMAIN::Form_Unload()
+{
+    HelpViewer::closeCurrent();
+    m_mdi->closeAllSubWindows();
+    m_mdiAUTOSTART = nullptr;
+    m_startWindow = nullptr;
+    m_context.endRun();
+    m_ended = true;
+}
+
+// Record and maintenance commands --------------------------------------------
+
+void frmMAIN::mnuSPEICHERN_Click()
+{
+    const QString title = caption("mnuSPEICHERN");
+    ErrorHandler handler(title);
+    float size = 0;
+    if (!handler.step([&] { size = clsKOMPRIMIEREN::megabytes(FileSystem::fileSize(m_context.XMDBPFAD())); }))
+        return;
+    if (!handler.step([&] {
+            if (size <= CompactionQuestionMegabytes)
+                return;
+            const QString megabytes = Value(size).toText();
+            const int answer = DialogService::instance().msgBox(
+                m_context.text("Datenbank hat " + megabytes + " MB erreicht! \nSoll die Datei komprimiert werden?",
+                               "Database reaches " + megabytes + " MB! \nDo you want to compact the file?"),
+                Msg::YesNo | Msg::Question | Msg::HelpButton, title, helpFile(), CompactionHelpTopic);
+            if (answer == Msg::Yes)
+                mnuKOMPRIMIEREN_Click();
+        }))
+        return;
+    WaitCursor hourglass;
+    // The copy replaces the project database only once it is completely
+    // written; only then are the changes saved.
+    handler.step([&] {
+        FileSystem::copyFile(m_context.XMDBPFAD(), m_context.projectDatabasePath(), true);
+        m_context.GEAENDERT = false;
+    });
+}
+
+void frmMAIN::mnuKOMPRIMIEREN_Click()
+{
+    clsKOMPRIMIEREN(m_context, caption("mnuKOMPRIMIEREN")).KOMPRIMIEREN();
+}
+
+// Info and help -------------------------------------------------------------
+
+void frmMAIN::mnuFRAGEZEICHEN_Click()
+{
+    action("mnuHILFE")->setEnabled(FileSystem::fileExists(helpFile()));
+    action("mnuREADME")->setEnabled(FileSystem::fileExists(readMeFile()));
+    action("mnuHINWEISE")->setEnabled(FileSystem::fileExists(hintsFile()));
+}
+
+void frmMAIN::mnuHILFE_Click()
+{
+    WaitCursor hourglass;
+    ErrorHandler handler(caption("mnuHILFE"));
+    handler.step([&] { HelpViewer::open(helpFile(), HelpTitle); });
+}
+
+void frmMAIN::mnuREADME_Click()
+{
+    openDocument(readMeFile(), "?/ReadMe");
+}
+
+void frmMAIN::mnuHINWEISE_Click()
+{
+    openDocument(hintsFile(), "?/Hinweise");
+}
+
+void frmMAIN::openDocument(const QString& file, const QString& title)
+{
+    WaitCursor hourglass;
+    ErrorHandler handler(title);
+    handler.step([&] {
+        if (!FileSystem::fileExists(file))
+            throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + file);
+        if (!m_environment.openDocument(file))
+            throw RuntimeError(429, "No application could be started to open " + file);
+    });
+}
+
+void frmMAIN::mnuINFO_Click()
+{
+    frmINFO dialog(m_context, this);
+    DialogService::instance().exec(dialog);
+}
+
+// Command panels ---------------------------------------------------------------
+
+void frmMAIN::stbMAIN_MouseDown(int x)
+{
+    for (int number = FirstCommandPanel; number <= LastCommandPanel; ++number) {
+        StatusPanel* target = panel(number);
+        if (target->isVisible() && target->left() <= x && x <= target->left() + target->width())
+            target->setBevel(StatusPanel::Bevel::Inset);
+    }
+    EventWait::pause(PanelPressMilliseconds);
+}
+
+void frmMAIN::stbMAIN_PanelClick(int number)
+{
+    StatusPanel* clicked = panel(number);
+    if (!clicked)
+        return;
+    try {
+        if (const auto command = m_panelCommands.value(number))
+            command();
+    } catch (const RuntimeError& error) {
+        // An invalid property value or a cancelled common dialog ends the command silently.
+        if (error.number() != RuntimeError::InvalidPropertyValue
+            && error.number() != RuntimeError::CommonDialogCancelled)
+            ErrorHandler(clicked->text()).report(error);
+    }
+    if (isCommandPanel(number))
+        clicked->setBevel(StatusPanel::Bevel::Raised);
+    WaitCursor::normal();
 }

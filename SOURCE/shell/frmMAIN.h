@@ -1,40 +1,124 @@
 #pragma once
-// frmMAIN: the main window, frame of the multiple-document interface. It owns
-// the working context and its connections for the whole run.
+// frmMAIN: the main window, frame of the multiple-document interface. It
+// owns the working context and its connections for the whole run, the menu
+// bar, the status bar stbMAIN with its 15 panels (8 to 15 serve as command
+// buttons) and the start screen. What each window state enables is decided
+// in one place, setState().
+//
+// Menus, menu items and panels carry their design names as object names
+// (mnuDATEI, mnuSPEICHERN, stbMAIN_8, ...); their German and English texts
+// are kept together in the tables of frmMAIN.cpp.
 #include "StartupView.h"
 #include "WorkingContext.h"
 
+#include <QHash>
 #include <QMainWindow>
-#include <memory>
+#include <functional>
 
-class QLabel;
+class QAction;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class StatusPanel;
+class mdiAUTOSTART;
 
 class frmMAIN : public QMainWindow, public StartupView {
     Q_OBJECT
 public:
+    // The states of the window and the child window in front.
+    enum class State {
+        Start,          // start screen: "&Datei", "&Auswerten", "E&xtras" enabled, panels 8-15 hidden
+        Input,          // input form: the three menus disabled, panels 8 and 9 shown
+        Page,           // single-record page: "&Datei" disabled, panels 10-15 shown
+        MultiplePage,   // multiple-evaluation page: "&Datei" and "E&xtras" disabled
+        Exchange,       // a modal exchange dialog: the three menus disabled, panels unchanged
+    };
+
+    // How the window is being closed.
+    enum class UnloadMode {
+        ControlMenu,    // the close box
+        Code,           // "&Schließen" or "&Beenden"
+        Windows,        // the session ends
+    };
+
     explicit frmMAIN(const QString& programFolder, SystemEnvironment* environment = nullptr);
     ~frmMAIN() override;
 
-    // Runs start-up and shows the window. Returns false when start-up ended
-    // the program at once (a fatal message was shown).
+    // Runs start-up and shows the window with the start screen. Returns false
+    // when start-up ended the program at once (a fatal message was shown).
     bool startUp();
 
     WorkingContext& context() { return m_context; }
     QMdiArea* mdiArea() const { return m_mdi; }
-    QLabel* panel(int number) const;
+    mdiAUTOSTART* startScreen() const { return m_mdiAUTOSTART; }
+    StatusPanel* panel(int number) const;
+    // A menu or menu item by its name; for a menu, the item that opens it.
+    QAction* action(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+    // The caption of a menu item in the current language, as shown.
+    QString caption(const QString& name) const;
 
+    // The mode and result of the record-selection and exchange dialogs.
+    QString Tag;
+
+    State state() const { return m_state; }
+    void setState(State state);
+
+    // Shows the active records of the working copy in panel 6.
+    void AKTANZEIGEN();
+
+    // The program folder's help file, read-me and hints documents.
+    QString helpFile() const;
+    QString readMeFile() const;
+    QString hintsFile() const;
+
+    // StartupView
     void setEnglish() override;
     void setPanel(int number, const QString& text, const QString& toolTip) override;
+
+    // The command of a panel from 8 to 15, run by stbMAIN_PanelClick.
+    void setPanelCommand(int number, std::function<void()> command);
+
+public slots:
+    void mnuSCHLIESSEN_Click();
+    void mnuSPEICHERN_Click();
+    void mnuBEENDEN_Click();
+    void mnuKOMPRIMIEREN_Click();
+    void mnuFRAGEZEICHEN_Click();
+    void mnuHILFE_Click();
+    void mnuREADME_Click();
+    void mnuHINWEISE_Click();
+    void mnuINFO_Click();
+    // The session ends (shut-down, log-off): the window closes without asking.
+    void endSession();
+    // Draws the command panels under the mouse position inset and waits 250 ms.
+    void stbMAIN_MouseDown(int x);
+    // Runs the panel's command; a command panel is raised again afterwards.
+    void stbMAIN_PanelClick(int number);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void createMenus();
     void createStatusBar();
+    void createKeys();
+    void loadStartScreen();
+    bool Form_QueryUnload(UnloadMode mode);
+    void Form_Unload();
+    void closeByCode(bool returnToFrame);
+    void openDocument(const QString& file, const QString& title);
 
+    SystemEnvironment& m_environment;
     WorkingContext m_context;
     QMdiArea* m_mdi = nullptr;
-    QList<QLabel*> m_panels;
+    QMdiSubWindow* m_startWindow = nullptr;
+    mdiAUTOSTART* m_mdiAUTOSTART = nullptr;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QMenu*> m_menus;
+    QList<StatusPanel*> m_panels;
+    QHash<int, std::function<void()>> m_panelCommands;
+    State m_state = State::Start;
+    UnloadMode m_unloadMode = UnloadMode::ControlMenu;
     bool m_ended = false;
 };

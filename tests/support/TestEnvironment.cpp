@@ -27,6 +27,12 @@ bool TestEnvironment::startProgram(const QString& path)
     return true;
 }
 
+bool TestEnvironment::openDocument(const QString& path)
+{
+    opened << path;
+    return true;
+}
+
 TestInstallation::TestInstallation(TestEnvironment& environment)
 {
     // The program folder holds the template only; no executables are needed.

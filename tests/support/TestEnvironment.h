@@ -22,6 +22,7 @@ public:
     bool beepQueryWorks = true;
     QHash<QString, QString> settings;
     QStringList started;
+    QStringList opened;     // documents opened with the default application
 
     QString logOnName() const override { return user; }
     QString languageName() const override { return language; }
@@ -31,6 +32,7 @@ public:
     QString setting(const QString& key) const override { return settings.value(key); }
     void setSetting(const QString& key, const QString& value) override { settings[key] = value; }
     bool startProgram(const QString& path) override;
+    bool openDocument(const QString& path) override;
 };
 
 // A complete installation in a temporary folder, laid out by the frame

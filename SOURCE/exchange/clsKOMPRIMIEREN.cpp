@@ -1,0 +1,105 @@
+#include "clsKOMPRIMIEREN.h"
+
+#include "Connection.h"
+#include "DialogService.h"
+#include "ErrorHandler.h"
+#include "FileSystem.h"
+#include "Value.h"
+#include "WaitCursor.h"
+#include "WorkingContext.h"
+
+#include <cmath>
+
+namespace {
+float roundedToTenth(double value)
+{
+    return float(std::round(value * 10.0) / 10.0);
+}
+}
+
+clsKOMPRIMIEREN::clsKOMPRIMIEREN(WorkingContext& context, QString title)
+    : m_context(context), m_title(std::move(title))
+{
+}
+
+QString clsKOMPRIMIEREN::destinationPath(const QString& source)
+{
+    const int extension = source.indexOf(".mdb", 0, Qt::CaseInsensitive);
+    return (extension < 0 ? source : source.left(extension)) + "TEMP.mdb";
+}
+
+float clsKOMPRIMIEREN::megabytes(qint64 bytes)
+{
+    return roundedToTenth(double(bytes) / 1e6);
+}
+
+float clsKOMPRIMIEREN::reduction(float before, float after)
+{
+    // A file below 0.05 MB rounds to 0 MB: nothing measurable was gained.
+    if (before <= 0)
+        return 0;
+    return roundedToTenth((double(before) - double(after)) * 100.0 / double(before));
+}
+
+QString clsKOMPRIMIEREN::message(float before, float after) const
+{
+    const QString percent = Value(reduction(before, after)).toText();
+    const QString size = Value(after).toText();
+    return m_context.text("Datenbank wurde um " + percent + " % auf " + size + " MB komprimiert !",
+                          "Database was compact about " + percent + " % to " + size + " MB!");
+}
+
+bool clsKOMPRIMIEREN::reopen()
+{
+    ErrorHandler handler(m_title);
+    return handler.step([&] { m_context.cnnX().open(Connection::connectionString(m_context.XMDBPFAD())); });
+}
+
+bool clsKOMPRIMIEREN::KOMPRIMIEREN()
+{
+    WaitCursor hourglass;
+    ErrorHandler handler(m_title);
+    const QString source = m_context.XMDBPFAD();
+    const QString destination = destinationPath(source);
+    float before = 0;
+    float after = 0;
+    // Every way out before the end opens the working copy again.
+    const auto leave = [&] {
+        reopen();
+        return false;
+    };
+
+    if (!handler.step([&] { before = megabytes(FileSystem::fileSize(source)); }))
+        return leave();
+    if (!handler.step([&] { m_context.cnnX().close(); }))
+        return leave();
+
+    // Only a compacted copy that was written may take the working copy's
+    // place: a failure here ends the command whatever the answer.
+    bool written = false;
+    handler.step([&] {
+        // A copy left over from an interrupted compaction is of no use.
+        if (FileSystem::fileExists(destination))
+            FileSystem::deleteFile(destination);
+        Connection::compactDatabase(source, destination);
+        written = true;
+    });
+    if (!written)
+        return leave();
+    // Taking its place in one step: the working copy is never missing.
+    bool replaced = false;
+    handler.step([&] {
+        FileSystem::replaceFile(destination, source);
+        replaced = true;
+    });
+    if (!replaced)
+        return leave();
+
+    if (!handler.step([&] { after = megabytes(FileSystem::fileSize(source)); }))
+        return leave();
+    if (!handler.step([&] {
+            DialogService::instance().msgBox(message(before, after), Msg::OkOnly | Msg::Information, m_title);
+        }))
+        return leave();
+    return reopen();
+}

@@ -1,0 +1,19 @@
+#include "WaitCursor.h"
+
+#include <QApplication>
+
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+void WaitCursor::normal()
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
