@@ -1,0 +1,110 @@
+#include "MarkupDrawer.h"
+
+#include "SymbolShapes.h"
+#include "TextMarkup.h"
+#include "Value.h"
+#include "clsROTATOR.h"
+
+#include <cmath>
+
+MarkupDrawer::MarkupDrawer(Style style)
+    : m_style(style)
+{
+}
+
+MarkupDrawer::~MarkupDrawer() = default;
+
+MarkupDrawer::Placement MarkupDrawer::place(DrawingSurface& surface, const MarkupFonts& fonts, const MarkupRun& run,
+                                            int previousSlot) const
+{
+    const QString& tag = run.tag;
+    auto select = [&](int slot) { surface.setFont(fonts.slot(slot)); };
+    if (tag.isEmpty() || tag == "c") {
+        select(MarkupFonts::Plain);
+        return {MarkupFonts::Plain, 0};
+    }
+    if (tag == "g") {
+        select(MarkupFonts::Greek);
+        return {MarkupFonts::Greek, m_style.greekRaise * surface.textHeight("g")};
+    }
+    if (tag == "t" || tag == "h" || tag == "gt" || tag == "gh") {
+        const int slot = tag.startsWith('g') ? MarkupFonts::GreekIndex : MarkupFonts::Index;
+        select(slot);
+        const double height = surface.textHeight(run.text);
+        return {slot, tag.endsWith('t') ? -0.35 * height : 0.25 * height};
+    }
+    select(previousSlot);
+    if (tag == "s" && m_style.symbols)
+        return {previousSlot, -0.5 * surface.textHeight("s")};
+    return {previousSlot, 0};
+}
+
+void MarkupDrawer::drawRun(DrawingSurface& surface, const MarkupRun& run, double xr, double yr, double angle,
+                           int degrees)
+{
+    if (run.tag == "s" && m_style.symbols) {
+        SymbolShapes::draw(surface, int(Value(run.text).toDouble()), xr + 0.5 * std::cos(angle), yr);
+    } else if (degrees != 0) {
+        surface.setCurrentX(xr);
+        surface.setCurrentY(yr);
+        SurfaceFont font = surface.font();
+        font.size = std::clamp(std::nearbyint(font.size), 0.0, 255.0);
+        surface.setFont(font);
+        if (!m_rotator)
+            m_rotator = std::make_unique<clsROTATOR>();
+        m_rotator->setDevice(&surface);
+        m_rotator->setAngle(short(degrees));
+        m_rotator->Label(run.text);
+    } else {
+        surface.setCurrentX(xr);
+        surface.setCurrentY(yr);
+        surface.print(run.text);
+    }
+}
+
+void MarkupDrawer::draw(DrawingSurface& surface, MarkupFonts& fonts, double x, double y, const QString& text,
+                        int halign, int valign, int angle)
+{
+    const double a = angle * 0.017453292;
+    fonts.capture(surface.font());
+    const QString plain = TextMarkup::plainText(text);
+    const double width = surface.textWidth(plain);
+    const double height = surface.textHeight(plain);
+
+    double x0 = x;
+    double y0 = y;
+    if (halign == 1) {
+        x0 = x - width * std::cos(a) / 2;
+        y0 = y + width * std::sin(a) / 2;
+    } else if (halign == 2) {
+        x0 = x - width * std::cos(a);
+        y0 = y + width * std::sin(a);
+    }
+    if (valign == 1) {
+        x0 -= height * std::sin(a) / 2;
+        y0 -= height * std::cos(a) / 2;
+    } else if (valign == 2) {
+        x0 -= height * std::sin(a);
+        y0 -= height * std::cos(a);
+    }
+
+    const SurfaceFont captured = fonts.slot(MarkupFonts::Captured);
+    TextMarkup markup(text);
+    MarkupRun run;
+    int slot = MarkupFonts::Captured;
+    try {
+        while (markup.next(run)) {
+            const Placement placement = place(surface, fonts, run, slot);
+            slot = placement.slot;
+            const double d = placement.shift;
+            drawRun(surface, run, x0 - d * std::sin(a), y0 - d * std::cos(a), a, angle);
+            const double w = surface.textWidth(run.text);
+            surface.setFont(captured);
+            x0 += w * std::cos(a);
+            y0 -= w * std::sin(a);
+        }
+    } catch (...) {
+        surface.setFont(captured);
+        throw;
+    }
+}

@@ -1,0 +1,364 @@
+#include "clsTABELLE.h"
+
+#include "DialogService.h"
+#include "ErrorHandler.h"
+#include "NumberFormat.h"
+#include "RuntimeError.h"
+#include "SymbolShapes.h"
+#include "clsGRAFIK.h"
+
+#include <QScrollBar>
+#include <cmath>
+
+namespace {
+const QString SymbolFormat = QStringLiteral("SYMBOL");
+const QString Dash = QStringLiteral("-");
+
+template <typename T>
+T entry(const QList<T>& list, int index)
+{
+    return index < list.size() ? list[index] : T();
+}
+}
+
+void clsTABELLE::setEOBJEKT(DrawingSurface* surface)
+{
+    m_surface = surface;
+    m_pixelsPerUnitX = surface->pixelsPerUnitX();
+    SCHRIFTEINSTELLUNGEN("", 0, false, false, false, 0);
+}
+
+void clsTABELLE::setELSB(const QList<float>& widths)
+{
+    m_elsb = widths;
+    m_elgit = QList<int>(widths.size(), 0);
+    m_elmw = QList<int>(widths.size(), 0);
+    m_elgitleer = QList<int>(std::max<qsizetype>(widths.size() - 1, 0), 0);
+}
+
+void clsTABELLE::LINIENEINSTELLUNGEN(short style, float& width, std::int32_t& colour)
+{
+    ErrorHandler handler("Linieneinstellungen", "VB-Fehler ");
+    handler.step([&] { clsGRAFIK::applyLineSettings(*m_surface, m_pixelsPerUnitX, style, width, colour); });
+}
+
+void clsTABELLE::SCHRIFTEINSTELLUNGEN(const QString& name, short size, bool bold, bool underline, bool italic,
+                                      std::int32_t colour)
+{
+    ErrorHandler handler("Schrifteinstellungen", "VB-Fehler:");
+    handler.step([&] { m_fonts.apply(*m_surface, name, size, bold, underline, italic, colour); });
+}
+
+double clsTABELLE::blockHeight(int rows) const
+{
+    return 2 * m_erz + (rows - 1) * m_ezh * m_eza + m_ezh;
+}
+
+double clsTABELLE::columnLeft(int column) const
+{
+    double x = m_x0;
+    for (int i = 0; i < column; ++i)
+        x += m_elsb[i];
+    return x;
+}
+
+void clsTABELLE::TABELLE(TableCells& X, short position)
+{
+    ErrorHandler handler("Tabelle", ErrorHandler::German);
+    int columns = 0;
+    const bool prepared = handler.step([&] {
+        if (!m_surface)
+            throw RuntimeError(91, "Object variable or With block variable not set");
+        if (m_elsb.isEmpty()) {
+            DialogService::instance().msgBox(
+                "Angabe der Spaltenbreiten in Objekt " + m_surface->name() + " fehlt !",
+                Msg::OkOnly | Msg::Exclamation, "Tabelle");
+            return;
+        }
+        m_x0 = m_exdl + m_erl;
+        m_y0 = m_eydo + m_ero;
+        columns = std::min(int(m_elsb.size()), X.columns());
+        m_totalWidth = columnLeft(columns) - m_x0;
+        if (m_ezh <= 0)
+            m_ezh = float(m_surface->textHeight("X"));
+    });
+    if (!prepared || !m_surface || m_elsb.isEmpty())
+        return;
+
+    switch (position) {
+    case 0:
+        handler.step([&] { header(X, columns); });
+        break;
+    case 1:
+        body(X, columns, handler);
+        break;
+    case 2:
+        handler.step([&] { statistics(X, columns); });
+        break;
+    default:
+        break;
+    }
+}
+
+void clsTABELLE::frame(double top, double height)
+{
+    m_surface->box(m_x0, top, m_x0 + m_totalWidth, top + height);
+    m_surface->box(m_x0 - 0.5, top - 0.5, m_x0 + m_totalWidth + 0.5, top + height + 0.5);
+}
+
+void clsTABELLE::boundaryLine(int boundary, double x, double top, double length)
+{
+    const int kind = entry(m_elgit, boundary);
+    if (kind >= 1)
+        m_surface->line(x, top, x, top + length);
+    if (kind == 2)
+        m_surface->line(x + 0.5, top, x + 0.5, top + length);
+}
+
+void clsTABELLE::columnLines(int columns, double top, double height)
+{
+    for (int i = 0; i + 1 < columns; ++i)
+        boundaryLine(i, columnLeft(i + 1), top, height);
+}
+
+void clsTABELLE::header(const TableCells& X, int columns)
+{
+    const int rows = X.rows();
+    m_headerHeight = blockHeight(rows);
+    frame(m_y0, m_headerHeight);
+    for (int i = 0; i + 1 < columns; ++i) {
+        const int merged = entry(m_elgitleer, i);
+        if (merged == 0) {
+            boundaryLine(i, columnLeft(i + 1), m_y0, m_headerHeight);
+        } else if (merged < rows) {
+            const double cut = merged * m_ezh + m_erz + 1;
+            boundaryLine(i, columnLeft(i + 1), m_y0 + cut, m_headerHeight - cut);
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        const double y = m_y0 + m_erz + m_ezh + r * m_ezh * m_eza;
+        for (int start = 0; start < columns;) {
+            int last = start;
+            while (last + 1 < columns && entry(m_elgitleer, last) > r)
+                ++last;
+            const double middle = (columnLeft(start) + columnLeft(last + 1)) / 2;
+            ZELLTEXT(middle, y - 1.5, X(start, r), 1, 1);
+            start = last + 1;
+        }
+    }
+}
+
+int clsTABELLE::fittingRows(int rows, double start, double limit) const
+{
+    double running = start;
+    for (int r = 0; r < rows; ++r) {
+        if (running > limit)
+            return r;
+        running += m_ezh * m_eza;
+    }
+    return rows;
+}
+
+void clsTABELLE::scrolledRows(int rows, int fitting)
+{
+    const int hidden = rows - fitting;
+    const int range = m_bar->maximum() - m_bar->minimum();
+    const double share = range == 0 ? 0 : std::nearbyint(double(m_bar->value()) / range * 1000) / 1000;
+    m_eez = short(std::max(0.0, std::nearbyint(share * hidden)));
+    m_elz = short(std::min(m_eez + fitting - 1, rows - 1));
+}
+
+void clsTABELLE::placeScrollBar()
+{
+    const double ppuX = m_surface->pixelsPerUnitX();
+    const double ppuY = m_surface->pixelsPerUnitY();
+    const double top = m_ero + m_headerHeight + 0.5;
+    const double left = m_erl + m_totalWidth + 1.5;
+    const double height = m_surface->scaleHeight() - m_eru - 0.5 - top;
+    m_bar->setGeometry(int(std::lround((left - m_surface->scaleLeft()) * ppuX)),
+                       int(std::lround((top - m_surface->scaleTop()) * ppuY)), int(std::lround(5 * ppuX)),
+                       int(std::lround(height * ppuY)));
+    m_bar->setRange(0, 10000);
+    m_bar->setPageStep(2000);
+    m_bar->setSingleStep(300);
+    m_bar->show();
+}
+
+void clsTABELLE::chooseRows(int rows)
+{
+    m_eez = 0;
+    m_elz = short(rows - 1);
+    m_bodyHeight = blockHeight(rows);
+    if (!m_bar)
+        return;
+    const double screenStart = m_ero + m_headerHeight + m_erz + m_ezh;
+    const double screenLimit = m_surface->scaleHeight() - m_eru;
+    if (m_surface->isPrinter()) {
+        if (!m_bar->isHidden()) {
+            // The printed body shows the rows the screen shows.
+            const double barHeight = m_bar->height() * 25.4 / m_bar->logicalDpiY();
+            scrolledRows(rows, fittingRows(rows, m_erz * 2 + m_ezh, 0.9 * barHeight));
+        }
+        m_bodyHeight = blockHeight(m_elz - m_eez + 1);
+    } else if (m_bar->value() == 0) {
+        if (m_surface->scaleHeight() > m_bodyHeight + m_headerHeight + m_ero + m_eru) {
+            m_bar->hide();
+        } else {
+            placeScrollBar();
+            m_elz = short(fittingRows(rows, screenStart, screenLimit) - 1);
+            m_bodyHeight = blockHeight(m_elz + 1);
+        }
+    } else {
+        const int fitting = fittingRows(rows, screenStart, screenLimit);
+        scrolledRows(rows, fitting);
+        m_bodyHeight = blockHeight(fitting);
+    }
+}
+
+void clsTABELLE::body(const TableCells& X, int columns, ErrorHandler& handler)
+{
+    const int rows = X.rows();
+    if (!handler.step([&] { chooseRows(rows); }))
+        return;
+    const double top = m_y0 + m_headerHeight + 0.5;
+    if (!handler.step([&] {
+            m_surface->box(m_x0, top, m_x0 + m_totalWidth, top + m_bodyHeight);
+            m_surface->box(m_x0 - 0.5, top - 0.5, m_x0 + m_totalWidth + 0.5, top + m_bodyHeight + 0.5);
+            columnLines(columns, top, m_bodyHeight);
+        }))
+        return;
+    if (!handler.step([&] {
+            drawRows(X, columns, m_eez, m_elz, m_y0 + m_headerHeight + m_erz + m_ezh, true);
+        }))
+        return;
+    computeStatistics(X, columns, handler);
+}
+
+void clsTABELLE::computeStatistics(const TableCells& X, int columns, ErrorHandler& handler)
+{
+    m_mean = m_deviation = m_coefficient = QList<Value>(columns, Value(Dash));
+    for (int i = 0; i < columns; ++i) {
+        if (entry(m_elmw, i) != 1)
+            continue;
+        QList<float> values;
+        bool numeric = true;
+        for (int r = 0; r < X.rows() && numeric; ++r) {
+            double number = 0;
+            numeric = NumberFormat::toNumber(X(i, r), number);
+            values << float(number);
+        }
+        if (!numeric || values.isEmpty())
+            continue;
+        if (!handler.step([&] { STATISTIK(values, m_mean[i], m_deviation[i], m_coefficient[i]); }))
+            return;
+    }
+}
+
+void clsTABELLE::STATISTIK(const QList<float>& values, Value& mean, Value& deviation, Value& coefficient)
+{
+    float sum = 0;
+    float squares = 0;
+    for (const float x : values) {
+        sum += x;
+        squares = float(squares + double(x) * double(x));
+    }
+    const int k = int(values.size());
+    const float average = sum / k;
+    const float spread = squares - k * average * average;
+    const float sigma = spread > 0 && k > 1 ? std::sqrt(spread / (k - 1)) : 0.0f;
+    mean = average;
+    deviation = sigma;
+    if (average == 0) {
+        if (sigma == 0)
+            throw RuntimeError(RuntimeError::Overflow, "Overflow");
+        throw RuntimeError(RuntimeError::DivisionByZero, "Division by zero");
+    }
+    coefficient = sigma / average;
+}
+
+void clsTABELLE::statistics(TableCells& X, int columns)
+{
+    for (int i = 0; i < columns && i < m_mean.size(); ++i) {
+        if (entry(m_elmw, i) != 1)
+            continue;
+        const Value* results[] = {&m_mean[i], &m_deviation[i], &m_coefficient[i]};
+        for (int r = 0; r < 3 && r < X.rows(); ++r)
+            X(i, r) = *results[r];
+    }
+    const double top = m_y0 + m_headerHeight + m_bodyHeight + 1;
+    const double height = blockHeight(X.rows());
+    m_surface->box(m_x0, top, m_x0 + m_totalWidth, top + height);
+    m_surface->box(m_x0 - 0.5, top - 0.5, m_x0 + m_totalWidth + 0.5, top + height + 0.5);
+    columnLines(columns, top, height);
+    drawRows(X, columns, 0, X.rows() - 1, m_y0 + m_headerHeight + m_bodyHeight + m_erz + m_ezh, false);
+}
+
+void clsTABELLE::drawRows(const TableCells& X, int columns, int first, int last, double y, bool symbols)
+{
+    for (int r = first; r <= last; ++r) {
+        for (int i = 0; i < columns; ++i)
+            cell(X(i, r), i, columnLeft(i), y, symbols);
+        y += m_ezh * m_eza;
+    }
+}
+
+void clsTABELLE::cell(const Value& value, int column, double x, double y, bool symbols)
+{
+    const double width = m_elsb[column];
+    const QString format = entry(m_elformat, column);
+    if (format == SymbolFormat) {
+        if (symbols)
+            ZELLSYMBOL(x + width / 2, y - m_ezh / 2, value);
+        return;
+    }
+    const QString text = NumberFormat::format(value, format);
+    switch (entry(m_ela, column)) {
+    case 0:
+        ZELLTEXT(x + 1.5, y - 1, text, 0, 1);
+        break;
+    case 1:
+        ZELLTEXT(x + width / 2, y - 1, text, 1, 1);
+        break;
+    case 2:
+        ZELLTEXT(x + width - 1.5, y - 1, text, 2, 1);
+        break;
+    case 3: {
+        // The decimal points of all rows line up a little left of the middle,
+        // the more so the more decimals the format has.
+        const QString separator = Value::decimalSeparator();
+        const qsizetype point = text.indexOf(separator);
+        const double w = point < 0 ? 0 : m_surface->textWidth(text.left(point + separator.size()));
+        const double length = format.size();
+        const double formatPoint = format.indexOf('.') + 1;
+        const double s = length == 0 ? 0 : (width / 2 - 1.5) * (length / 2 - formatPoint) / length;
+        ZELLTEXT(x + width / 2 - w - s, y - 1, text, 0, 1);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void clsTABELLE::ZELLTEXT(double x, double y, const Value& text, int halign, int valign)
+{
+    ErrorHandler handler("Sub TEXT, Klassenmodul clsGRAFIK", ErrorHandler::German);
+    handler.step([&] { m_drawer.draw(*m_surface, m_fonts, x, y, text.toText(), halign, valign); });
+}
+
+void clsTABELLE::ZELLSYMBOL(double x, double y, const Value& value)
+{
+    static const std::int32_t colours[] = {
+        DrawingSurface::RGB(0, 0, 255),   DrawingSurface::RGB(0, 255, 0),   DrawingSurface::RGB(0, 255, 255),
+        DrawingSurface::RGB(255, 0, 0),   DrawingSurface::RGB(255, 0, 255), DrawingSurface::RGB(0, 180, 0),
+        DrawingSurface::RGB(0, 0, 180),   DrawingSurface::RGB(0, 0, 0)};
+    const int number = value.toInteger();
+    if (number < 0 || number > 7)
+        return;
+    const std::int32_t fore = m_surface->foreColor();
+    m_surface->setForeColor(colours[number]);
+    if (number == 7)
+        m_surface->pset(x, y);
+    else
+        SymbolShapes::draw(*m_surface, number, x, y);
+    m_surface->setForeColor(fore);
+}

@@ -1,0 +1,102 @@
+#include "PainterSurface.h"
+
+#include "SymbolEncoding.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+QFont PainterSurface::toQFont(const SurfaceFont& font)
+{
+    const bool greek = font.name.compare("Symbol", Qt::CaseInsensitive) == 0;
+    QFont qfont(greek ? (font.greekFace.isEmpty() ? QStringLiteral("Arial") : font.greekFace) : font.name);
+    qfont.setPointSizeF(font.size > 0 ? font.size : 1);
+    qfont.setWeight(QFont::Weight(std::clamp(font.weight, 1, 1000)));
+    qfont.setItalic(font.italic);
+    qfont.setUnderline(font.underline);
+    qfont.setStrikeOut(font.strikethrough);
+    return qfont;
+}
+
+QString PainterSurface::shownText(const QString& text, const QString& fontName)
+{
+    return fontName.compare("Symbol", Qt::CaseInsensitive) == 0 ? SymbolEncoding::toGreek(text) : text;
+}
+
+QSizeF PainterSurface::measureMm(const QString& text, const SurfaceFont& font) const
+{
+    const QFontMetricsF metrics(toQFont(font), &device());
+    return {metrics.horizontalAdvance(shownText(text, font.name)) / pixelsPerMmX(),
+            metrics.height() / pixelsPerMmY()};
+}
+
+QPainter& PainterSurface::preparedPainter(const Pen& pen, const QColor& fill)
+{
+    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                          Qt::DashDotDotLine, Qt::NoPen, Qt::SolidLine};
+    QPainter& p = painter();
+    QPen qpen(pen.color, pen.width);
+    qpen.setStyle(pen.style >= 0 && pen.style <= 6 ? styles[pen.style] : Qt::SolidLine);
+    qpen.setCapStyle(Qt::FlatCap);
+    qpen.setJoinStyle(Qt::MiterJoin);
+    p.setPen(qpen);
+    p.setBrush(fill.isValid() ? QBrush(fill) : QBrush(Qt::NoBrush));
+    return p;
+}
+
+void PainterSurface::drawText(QPointF topLeftMm, const QString& text, const SurfaceFont& font, const QColor& color)
+{
+    QPainter& p = painter();
+    const QFont qfont = toQFont(font);
+    p.setFont(qfont);
+    p.setPen(color);
+    const QFontMetricsF metrics(qfont, &device());
+    const QPointF origin = toPixels(topLeftMm);
+    p.drawText(QPointF(origin.x(), origin.y() + metrics.ascent()), shownText(text, font.name));
+}
+
+void PainterSurface::drawLine(QPointF fromMm, QPointF toMm, const Pen& pen)
+{
+    preparedPainter(pen, QColor()).drawLine(toPixels(fromMm), toPixels(toMm));
+}
+
+void PainterSurface::drawBox(const QRectF& rectMm, const Pen& pen, const QColor& fill)
+{
+    preparedPainter(pen, fill).drawRect(QRectF(toPixels(rectMm.topLeft()), toPixels(rectMm.bottomRight())));
+}
+
+void PainterSurface::drawCircle(QPointF centreMm, double radiusMm, const Pen& pen, const QColor& fill)
+{
+    preparedPainter(pen, fill).drawEllipse(toPixels(centreMm), radiusMm * pixelsPerMmX(),
+                                           radiusMm * pixelsPerMmX());
+}
+
+void PainterSurface::drawPoint(QPointF pointMm, const Pen& pen)
+{
+    preparedPainter(pen, QColor()).drawPoint(toPixels(pointMm));
+}
+
+void PainterSurface::drawRotatedText(QPointF pixel, const QString& text, const LogFont& font, const QColor& color)
+{
+    SurfaceFont face;
+    face.name = font.faceName;
+    face.weight = font.weight;
+    face.italic = font.italic;
+    face.underline = font.underline;
+    face.strikethrough = font.strikeOut;
+    QFont qfont = toQFont(face);
+    // A positive height is the character cell (ascent + descent), not the em.
+    qfont.setPixelSize(100);
+    const double cell = QFontMetricsF(qfont, &device()).height();
+    qfont.setPixelSize(std::max(1, int(std::lround(std::abs(font.height) * (font.height > 0 ? 100 / cell : 1.0)))));
+    const QFontMetricsF metrics(qfont, &device());
+
+    QPainter& p = painter();
+    p.save();
+    p.setFont(qfont);
+    p.setPen(color);
+    p.translate(pixel);
+    p.rotate(-font.escapement / 10.0);
+    p.drawText(QPointF(0, metrics.ascent()), shownText(text, font.faceName));
+    p.restore();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// PainterSurface: a drawing surface rendered with a QPainter on a paint
+// device (the picture's image, the printer). Millimetres become device
+// pixels here and nowhere else; fonts keep their point sizes, converted by
+// the device's own resolution.
+#include "DrawingSurface.h"
+
+#include <QFont>
+
+class QPaintDevice;
+class QPainter;
+
+class PainterSurface : public DrawingSurface {
+public:
+    QSizeF measureMm(const QString& text, const SurfaceFont& font) const override;
+
+    // The toolkit font of a surface font (a Symbol font in its Greek face).
+    static QFont toQFont(const SurfaceFont& font);
+    // The text as a font shows it (Greek letters for a Symbol font).
+    static QString shownText(const QString& text, const QString& fontName);
+
+protected:
+    // The device measured against, and a painter active on it.
+    virtual QPaintDevice& device() const = 0;
+    virtual QPainter& painter() = 0;
+
+    void drawText(QPointF topLeftMm, const QString& text, const SurfaceFont& font, const QColor& color) override;
+    void drawLine(QPointF fromMm, QPointF toMm, const Pen& pen) override;
+    void drawBox(const QRectF& rectMm, const Pen& pen, const QColor& fill) override;
+    void drawCircle(QPointF centreMm, double radiusMm, const Pen& pen, const QColor& fill) override;
+    void drawPoint(QPointF pointMm, const Pen& pen) override;
+    void drawRotatedText(QPointF pixel, const QString& text, const LogFont& font, const QColor& color) override;
+
+private:
+    QPointF toPixels(QPointF mm) const { return {mm.x() * pixelsPerMmX(), mm.y() * pixelsPerMmY()}; }
+    QPainter& preparedPainter(const Pen& pen, const QColor& fill);
+};

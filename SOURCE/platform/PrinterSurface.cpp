@@ -1,0 +1,91 @@
+#include "PrinterSurface.h"
+
+#include "RuntimeError.h"
+
+#include <QPageLayout>
+#include <QPrinterInfo>
+
+PrinterSurface::PrinterSurface(const QString& pdfPath, bool preferPrinter)
+    : m_printer(QPrinter::HighResolution)
+{
+    if (preferPrinter && printerExists()) {
+        m_printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
+    } else {
+        m_printer.setOutputFormat(QPrinter::PdfFormat);
+        m_printer.setOutputFileName(pdfPath);
+        m_printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    }
+    m_printer.setPageSize(QPageSize(QPageSize::A4));
+    m_printer.setPageOrientation(QPageLayout::Portrait);
+}
+
+PrinterSurface::~PrinterSurface()
+{
+    endDoc();
+}
+
+bool PrinterSurface::printerExists()
+{
+    return !QPrinterInfo::defaultPrinter().isNull();
+}
+
+QSizeF PrinterSurface::sizeMm() const
+{
+    return m_printer.pageLayout().paintRect(QPageLayout::Millimeter).size();
+}
+
+double PrinterSurface::pixelsPerMmX() const
+{
+    return m_printer.resolution() / 25.4;
+}
+
+double PrinterSurface::pixelsPerMmY() const
+{
+    return m_printer.resolution() / 25.4;
+}
+
+void PrinterSurface::setPaperSize(int code)
+{
+    if (code != PaperA4)
+        throw RuntimeError(RuntimeError::InvalidPropertyValue, "Invalid property value");
+    m_printer.setPageSize(QPageSize(QPageSize::A4));
+}
+
+int PrinterSurface::orientation() const
+{
+    return m_printer.pageLayout().orientation() == QPageLayout::Landscape ? Landscape : Portrait;
+}
+
+void PrinterSurface::setOrientation(int orientation)
+{
+    if (orientation != Portrait && orientation != Landscape)
+        throw RuntimeError(RuntimeError::InvalidPropertyValue, "Invalid property value");
+    m_printer.setPageOrientation(orientation == Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+QPainter& PrinterSurface::painter()
+{
+    if (!m_painter.isActive() && !m_painter.begin(&m_printer))
+        throw RuntimeError(482, "Printer error");
+    return m_painter;
+}
+
+void PrinterSurface::newPage()
+{
+    if (!painter().isActive() || !m_printer.newPage())
+        throw RuntimeError(482, "Printer error");
+}
+
+void PrinterSurface::endDoc()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+void PrinterSurface::killDoc()
+{
+    if (m_painter.isActive()) {
+        m_printer.abort();
+        m_painter.end();
+    }
+}

@@ -1,0 +1,304 @@
+// clsKOPFFUSS: header and footer in millimetres on the screen (7.5 mm top
+// and bottom) and on A4 landscape (15 mm), the codes line with one, three
+// and too many codes, scales kept, and a real PDF page read back.
+#include "Clock.h"
+#include "PdfText.h"
+#include "PrinterSurface.h"
+#include "RecordingSurface.h"
+#include "ScriptedDialogService.h"
+#include "TestMain.h"
+#include "clsKOPFFUSS.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+constexpr double Tolerance = 1e-4;
+
+bool near(double a, double b)
+{
+    return std::fabs(a - b) < Tolerance;
+}
+
+class FixedClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime(QDate(2026, 12, 13), QTime(14, 5, 9)); }
+};
+
+SurfaceFont arial(double size, bool bold = false)
+{
+    SurfaceFont font;
+    font.size = size;
+    font.setBold(bold);
+    return font;
+}
+
+QStringList numberedCodes(int count)
+{
+    QStringList codes;
+    for (int i = 1; i <= count; ++i)
+        codes << QString("TE%1").arg(i, 4, 10, QChar('0'));
+    return codes;
+}
+}
+
+class clsKOPFFUSS_test : public QObject {
+    Q_OBJECT
+
+private:
+    ScriptedDialogService* dialogs = nullptr;
+    FixedClock clock;
+
+    // Sets up the header and footer as the result pages do.
+    void draw(RecordingSurface& surface, QSizeF frameMm, bool screen, const QStringList& codes,
+              const QString& comment = "Probe aus Bohrung 3", bool pageNumber = true)
+    {
+        clsKOPFFUSS header;
+        header.AUSGABEOBJEKT(frameMm, surface);
+        header.BEARBEITER("Dr. Muster");
+        header.COPYRIGHT("Copyright © 2026 Bodenlabor");
+        header.EBOKFS(pageNumber);
+        header.KENNZEICHNUNG(codes);
+        header.KOMMENTAR(comment);
+        header.RANDABSTAND(15);
+        if (screen) {
+            header.RANDABSTAND("oben", 7.5f);
+            header.RANDABSTAND("unten", 7.5f);
+        }
+        header.SEITE(1);
+        header.SEITENANZAHL(1);
+        header.PROGRAMMIERER("A. Entwickler");
+        header.PROJEKT("TE0000.00");
+        header.UEBERSCHRIFT("Valdor");
+        header.KOPFFUSSZEILE();
+    }
+
+    double width(const RecordingSurface& s, const QString& text, const SurfaceFont& font) const
+    {
+        return s.measureMm(text, font).width();
+    }
+    double height(const RecordingSurface& s, const QString& text, const SurfaceFont& font) const
+    {
+        return s.measureMm(text, font).height();
+    }
+
+private slots:
+    void init()
+    {
+        dialogs = new ScriptedDialogService;
+        Clock::install(&clock);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+
+    void cleanup()
+    {
+        Clock::install(nullptr);
+        delete dialogs;
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QSizeF>("surfaceMm");
+        QTest::addColumn<QSizeF>("frameMm");
+        QTest::addColumn<bool>("screen");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("bottom");
+        QTest::newRow("screen") << QSizeF(280, 170) << QSizeF(290, 175) << true << 7.5 << 7.5;
+        QTest::newRow("A4 landscape") << QSizeF(297, 210) << QSizeF(297, 210) << false << 15.0 << 15.0;
+    }
+
+    void layout()
+    {
+        QFETCH(QSizeF, surfaceMm);
+        QFETCH(QSizeF, frameMm);
+        QFETCH(bool, screen);
+        QFETCH(double, top);
+        QFETCH(double, bottom);
+        RecordingSurface surface(surfaceMm, "mdiSEITE1");
+        draw(surface, frameMm, screen, {"TE0001"});
+        const double W = frameMm.width(), H = frameMm.height(), L = 15, R = 15;
+
+        const auto* title = surface.find("Valdor");
+        QVERIFY(title);
+        QCOMPARE(title->font, arial(16, true));
+        QVERIFY(near(title->topLeft.x(), L) && near(title->topLeft.y(), top));
+        const double h16 = height(surface, "Valdor", arial(16, true));
+        const double h10 = height(surface, "TE0001", arial(10));
+
+        const auto* codes = surface.find("Datensatz TE0001");
+        QVERIFY(codes);
+        QCOMPARE(codes->font, arial(10));
+        QVERIFY(near(codes->topLeft.x(), L) && near(codes->topLeft.y(), top + 9));
+        const auto* comment = surface.find("Probe aus Bohrung 3");
+        QVERIFY(comment);
+        QVERIFY(near(comment->topLeft.x(), L) && near(comment->topLeft.y(), top + 9 + 1.5 * h10));
+
+        const auto* project = surface.find("Projekt TE0000.00");
+        QVERIFY(project);
+        QVERIFY(near(project->right(), W - R));
+        QVERIFY(near(project->topLeft.y(), top + h16 - h10));
+        const auto* page = surface.find("Seite 1/1");
+        QVERIFY(page);
+        QVERIFY(near(page->topLeft.x(), project->topLeft.x() - width(surface, QString(15, ' ') + "Seite 1/1", arial(10))));
+        QVERIFY(near(page->topLeft.y(), project->topLeft.y()));
+
+        const double lh = height(surface, "A. Entwickler", arial(7));
+        const double yF = H - bottom;
+        const auto* developer = surface.find("Programmentwicklung: A. Entwickler");
+        const auto* copyright = surface.find("Copyright © 2026 Bodenlabor");
+        QVERIFY(developer && copyright);
+        QCOMPARE(developer->font, arial(7));
+        const double right = W - R - std::max(developer->size.width(), copyright->size.width());
+        QVERIFY(near(developer->topLeft.x(), right) && near(developer->bottom(), yF));
+        QVERIFY(near(copyright->topLeft.x(), right) && near(copyright->bottom(), yF + lh));
+
+        const double xC = (L + W - R - copyright->size.width()) / 2;
+        const auto* date = surface.find("13.12.26");
+        const auto* time = surface.find("14:05");
+        QVERIFY(date && time);
+        QVERIFY(near(date->topLeft.x() + date->size.width() / 2, xC) && near(date->bottom(), yF));
+        QVERIFY(near(time->topLeft.x() + time->size.width() / 2, xC) && near(time->bottom(), yF + lh));
+
+        const auto* editor = surface.find("Bearbeiter: Dr. Muster");
+        QVERIFY(editor);
+        QVERIFY(near(editor->topLeft.x(), L) && near(editor->bottom(), yF));
+        QVERIFY(dialogs->shown().isEmpty());
+    }
+
+    void codesLine_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("one code") << QStringList{"TE0001"} << "Datensatz TE0001";
+        QTest::newRow("three codes") << QStringList{"TE0001", "TE0002", "TE0003"}
+                                     << "Datensätze TE0001, TE0002, TE0003";
+        QTest::newRow("no code") << QStringList{""} << "";
+    }
+
+    void codesLine()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QString, line);
+        RecordingSurface surface(QSizeF(297, 210), "Printer");
+        draw(surface, QSizeF(297, 210), false, codes);
+        const auto* codesLine = surface.find(line);
+        QCOMPARE(codesLine != nullptr, !line.isEmpty());
+        if (line.isEmpty())
+            for (const auto& text : surface.texts)
+                QVERIFY(!text.text.startsWith("Datensatz"));
+    }
+
+    void tooManyCodesEndWithDots()
+    {
+        RecordingSurface surface(QSizeF(297, 210), "Printer");
+        const QStringList codes = numberedCodes(60);
+        draw(surface, QSizeF(297, 210), false, codes);
+        const RecordingSurface::Text* line = nullptr;
+        for (const auto& text : surface.texts)
+            if (text.text.startsWith("Datensätze "))
+                line = &text;
+        QVERIFY(line);
+        QVERIFY(line->text.endsWith(", ..."));
+        const QString shown = line->text.mid(QString("Datensätze ").size()).chopped(5);
+        const QStringList shownCodes = shown.split(", ");
+        QVERIFY(shownCodes.size() > 10 && shownCodes.size() < 60);
+        QCOMPARE(shownCodes, codes.mid(0, shownCodes.size()));
+        // The next code did not fit beside the label between the margins.
+        const double available = 297 - 30 - width(surface, "Datensätze", arial(10));
+        QVERIFY(width(surface, shown + codes[shownCodes.size()] + ",", arial(10)) > available);
+        QVERIFY(width(surface, shown, arial(10)) <= available);
+    }
+
+    void emptyCommentAndNoPageNumber()
+    {
+        RecordingSurface surface(QSizeF(297, 210), "Printer");
+        draw(surface, QSizeF(297, 210), false, {"TE0001"}, "", false);
+        for (const auto& text : surface.texts) {
+            QVERIFY(!text.text.startsWith("Seite"));
+            QVERIFY(!text.text.isEmpty());
+        }
+        const auto* project = surface.find("Projekt TE0000.00");
+        QVERIFY(project && near(project->right(), 297 - 15));
+        QVERIFY(near(surface.find("Datensatz TE0001")->topLeft.y(), 15 + 9));
+    }
+
+    void otherScalesAreKept_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("user-defined") << int(DrawingSurface::User);
+        QTest::newRow("twips") << int(DrawingSurface::Twip);
+    }
+
+    void otherScalesAreKept()
+    {
+        QFETCH(int, mode);
+        RecordingSurface surface(QSizeF(297, 210), "Printer");
+        if (mode == DrawingSurface::User)
+            surface.scale(-100, 50, 900, 550);
+        else
+            surface.setScaleMode(mode);
+        const DrawingSurface::ScaleState before = surface.scaleState();
+        draw(surface, QSizeF(297, 210), false, {"TE0001"});
+        const DrawingSurface::ScaleState after = surface.scaleState();
+        QCOMPARE(after.mode, before.mode);
+        QCOMPARE(after.left, before.left);
+        QCOMPARE(after.top, before.top);
+        QCOMPARE(after.width, before.width);
+        QCOMPARE(after.height, before.height);
+        // The margins are still 15 mm on the sheet.
+        const auto* title = surface.find("Valdor");
+        QVERIFY(near(title->topLeft.x(), 15) && near(title->topLeft.y(), 15));
+        QVERIFY(near(surface.find("Projekt TE0000.00")->right(), 297 - 15));
+        QVERIFY(near(surface.find("Bearbeiter: Dr. Muster")->bottom(), 210 - 15));
+    }
+
+    void printedOnA4Landscape()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("page.pdf");
+        {
+            PrinterSurface printer(path, false);
+            printer.setPaperSize(PrinterSurface::PaperA4);
+            printer.setOrientation(PrinterSurface::Landscape);
+            printer.setScaleMode(DrawingSurface::Millimeter);
+            QVERIFY(near(printer.sizeMm().width(), 297) && near(printer.sizeMm().height(), 210));
+            clsKOPFFUSS header;
+            header.AUSGABEOBJEKT(printer.sizeMm(), printer);
+            header.BEARBEITER("Dr. Muster");
+            header.COPYRIGHT("Copyright © 2026 Bodenlabor");
+            header.KENNZEICHNUNG(QStringList{"TE0001", "TE0002", "TE0003"});
+            header.KOMMENTAR("Probe aus Bohrung 3");
+            header.RANDABSTAND(15);
+            header.PROGRAMMIERER("A. Entwickler");
+            header.PROJEKT("TE0000.00");
+            header.UEBERSCHRIFT("Valdor");
+            header.KOPFFUSSZEILE();
+            printer.endDoc();
+        }
+        QString text;
+        if (!pdfText(path, text))
+            QSKIP("pdftotext is not installed");
+        const QStringList lines = text.split('\n');
+        auto lineWith = [&](const QString& part) {
+            for (const QString& line : lines)
+                if (line.contains(part))
+                    return line;
+            return QString();
+        };
+        QVERIFY2(lineWith("Valdor").contains(QRegularExpression("Valdor\\s+Seite 1/1\\s+Projekt TE0000.00")),
+                 qPrintable(text));
+        QVERIFY2(!lineWith("Datensätze TE0001, TE0002, TE0003").isEmpty(), qPrintable(text));
+        QVERIFY2(!lineWith("Probe aus Bohrung 3").isEmpty(), qPrintable(text));
+        QVERIFY2(lineWith("Bearbeiter").contains(
+                     QRegularExpression("Bearbeiter: Dr. Muster\\s+13.12.26\\s+Programmentwicklung: A. Entwickler")),
+                 qPrintable(text));
+        QVERIFY2(lineWith("14:05").contains(QRegularExpression("14:05\\s+Copyright © 2026 Bodenlabor")),
+                 qPrintable(text));
+        QVERIFY(dialogs->shown().isEmpty());
+    }
+};
+
+VALDOR_TEST_MAIN(clsKOPFFUSS_test)
+#include "clsKOPFFUSS_test.moc"
