@@ -1,6 +1,7 @@
 // The main window: menus and panels in both languages, the window states, the
 // command panels, closing, saving and the "&?" menu.
 #include "Connection.h"
+#include "FileSizeLimit.h"
 #include "FileSystem.h"
 #include "HelpViewer.h"
 #include "Recordset.h"
@@ -8,6 +9,7 @@
 #include "StatusPanel.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "VersionInfo.h"
 #include "RuntimeError.h"
 #include "clsKOMPRIMIEREN.h"
 #include "frmINFO.h"
@@ -25,9 +27,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 QByteArray contentOf(const QString& path)
@@ -47,27 +47,11 @@ void writeFile(const QString& path, const QByteArray& content = "<html><body>Hil
 // Grows a database with incompressible rows until its file has at least the size.
 void growTo(Connection& connection, qint64 bytes)
 {
+    connection.execute("PRAGMA synchronous=OFF");   // the test's own writes need not be durable
     connection.execute("CREATE TABLE IF NOT EXISTS [PAD] ([B] BLOB)");
     while (FileSystem::fileSize(connection.path()) < bytes)
         connection.execute("INSERT INTO [PAD] VALUES (randomblob(50000))");
 }
-
-// Limits the size of files this process may write, for as long as it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
 
 struct Fixture {
     TestEnvironment env;
@@ -762,7 +746,8 @@ void frmMAINTest::infoDialog()
     QCOMPARE(info[3], "(" + SystemEnvironment::executableName("VALDOR") + ")");
     QCOMPARE(info[4], language == "en" ? QString("Version June 2002") : QString("Version Juni 2002"));
     QVERIFY(!info[5].isEmpty());
-    QVERIFY(info[6].startsWith(developedBy));
+    QCOMPARE(info[6], developedBy + frmINFO::developers(VersionInfo::LegalTrademarks));
+    QVERIFY(info[6].endsWith(", ..."));
     QCOMPARE(info[7], QString());
 }
 
