@@ -39,8 +39,8 @@ MarkupDrawer::Placement MarkupDrawer::place(DrawingSurface& surface, const Marku
     return {previousSlot, 0};
 }
 
-void MarkupDrawer::drawRun(DrawingSurface& surface, const MarkupRun& run, double xr, double yr, double angle,
-                           int degrees)
+double MarkupDrawer::drawRun(DrawingSurface& surface, const MarkupRun& run, double xr, double yr, double angle,
+                             int degrees)
 {
     if (run.tag == "s" && m_style.symbols) {
         SymbolShapes::draw(surface, int(Value(run.text).toDouble()), xr + 0.5 * std::cos(angle), yr);
@@ -59,7 +59,10 @@ void MarkupDrawer::drawRun(DrawingSurface& surface, const MarkupRun& run, double
         surface.setCurrentX(xr);
         surface.setCurrentY(yr);
         surface.print(run.text);
+        // Printing moved the current point by the run's width.
+        return surface.currentX() - xr;
     }
+    return surface.textWidth(run.text);
 }
 
 void MarkupDrawer::draw(DrawingSurface& surface, MarkupFonts& fonts, double x, double y, const QString& text,
@@ -97,8 +100,7 @@ void MarkupDrawer::draw(DrawingSurface& surface, MarkupFonts& fonts, double x, d
             const Placement placement = place(surface, fonts, run, slot);
             slot = placement.slot;
             const double d = placement.shift;
-            drawRun(surface, run, x0 - d * std::sin(a), y0 - d * std::cos(a), a, angle);
-            const double w = surface.textWidth(run.text);
+            const double w = drawRun(surface, run, x0 - d * std::sin(a), y0 - d * std::cos(a), a, angle);
             surface.setFont(captured);
             x0 += w * std::cos(a);
             y0 -= w * std::sin(a);

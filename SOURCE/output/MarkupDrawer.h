@@ -45,7 +45,8 @@ private:
         double shift;
     };
     Placement place(DrawingSurface& surface, const MarkupFonts& fonts, const MarkupRun& run, int previousSlot) const;
-    void drawRun(DrawingSurface& surface, const MarkupRun& run, double xr, double yr, double angle, int degrees);
+    // Draws a run and returns its width in its font.
+    double drawRun(DrawingSurface& surface, const MarkupRun& run, double xr, double yr, double angle, int degrees);
 
     Style m_style;
     std::unique_ptr<clsROTATOR> m_rotator;

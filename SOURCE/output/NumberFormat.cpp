@@ -1,12 +1,16 @@
 #include "NumberFormat.h"
 
+#include <charconv>
 #include <cmath>
 
 bool NumberFormat::toNumber(const Value& value, double& number)
 {
     if (value.type() == Value::Type::Single) {
-        // A single-precision value is the decimal it shows, not its binary neighbour.
-        number = QString::number(value.toSingle(), 'g', 7).toDouble();
+        // A single-precision value is the shortest decimal that reads back
+        // as it (1.65, not its binary neighbour 1.64999998).
+        char digits[32];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value.toSingle());
+        std::from_chars(digits, written.ptr, number);
         return true;
     }
     if (value.isNumeric()) {

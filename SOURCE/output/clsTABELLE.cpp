@@ -241,10 +241,15 @@ void clsTABELLE::computeStatistics(const TableCells& X, int columns, ErrorHandle
         if (entry(m_elmw, i) != 1)
             continue;
         QList<float> values;
+        values.reserve(X.rows());
         bool numeric = true;
         for (int r = 0; r < X.rows() && numeric; ++r) {
+            const Value& value = X(i, r);
             double number = 0;
-            numeric = NumberFormat::toNumber(X(i, r), number);
+            if (value.isNumeric())
+                number = value.toDouble();
+            else
+                numeric = NumberFormat::toNumber(value, number);
             values << float(number);
         }
         if (!numeric || values.isEmpty())

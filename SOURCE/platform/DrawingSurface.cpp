@@ -79,9 +79,10 @@ double DrawingSurface::textWidth(const QString& text) const
     return measureMm(text, m_font).width() * scaleWidth() / sizeMm().width();
 }
 
-double DrawingSurface::textHeight(const QString& text) const
+double DrawingSurface::textHeight(const QString&) const
 {
-    return measureMm(text, m_font).height() * scaleHeight() / sizeMm().height();
+    // One line of text is as high as its font, whatever it says.
+    return measureMm(QString(), m_font).height() * scaleHeight() / sizeMm().height();
 }
 
 DrawingSurface::Pen DrawingSurface::pen() const

@@ -23,11 +23,30 @@ QString PainterSurface::shownText(const QString& text, const QString& fontName)
     return fontName.compare("Symbol", Qt::CaseInsensitive) == 0 ? SymbolEncoding::toGreek(text) : text;
 }
 
+const PainterSurface::Realised& PainterSurface::realise(const SurfaceFont& font) const
+{
+    for (const Realised& known : m_realised)
+        if (known.font == font)
+            return known;
+    if (m_realised.size() >= 16)
+        m_realised.clear();
+    const QFont qfont = toQFont(font);
+    m_realised.push_back({font, qfont, QFontMetricsF(qfont, &device())});
+    return m_realised.back();
+}
+
 QSizeF PainterSurface::measureMm(const QString& text, const SurfaceFont& font) const
 {
-    const QFontMetricsF metrics(toQFont(font), &device());
-    return {metrics.horizontalAdvance(shownText(text, font.name)) / pixelsPerMmX(),
-            metrics.height() / pixelsPerMmY()};
+    const QFontMetricsF& metrics = realise(font).metrics;
+    const double height = metrics.height() / pixelsPerMmY();
+    if (text.isEmpty())
+        return {0, height};
+    if (m_lastWidth < 0 || text != m_lastText || !(font == m_lastFont)) {
+        m_lastWidth = metrics.horizontalAdvance(shownText(text, font.name));
+        m_lastText = text;
+        m_lastFont = font;
+    }
+    return {m_lastWidth / pixelsPerMmX(), height};
 }
 
 QPainter& PainterSurface::preparedPainter(const Pen& pen, const QColor& fill)
@@ -47,12 +66,14 @@ QPainter& PainterSurface::preparedPainter(const Pen& pen, const QColor& fill)
 void PainterSurface::drawText(QPointF topLeftMm, const QString& text, const SurfaceFont& font, const QColor& color)
 {
     QPainter& p = painter();
-    const QFont qfont = toQFont(font);
-    p.setFont(qfont);
-    p.setPen(color);
-    const QFontMetricsF metrics(qfont, &device());
+    const Realised& realised = realise(font);
+    // Changing the painter's state costs more than the comparison.
+    if (p.font() != realised.qfont)
+        p.setFont(realised.qfont);
+    if (p.pen().color() != color || p.pen().style() != Qt::SolidLine || p.pen().width() > 1)
+        p.setPen(color);
     const QPointF origin = toPixels(topLeftMm);
-    p.drawText(QPointF(origin.x(), origin.y() + metrics.ascent()), shownText(text, font.name));
+    p.drawText(QPointF(origin.x(), origin.y() + realised.metrics.ascent()), shownText(text, font.name));
 }
 
 void PainterSurface::drawLine(QPointF fromMm, QPointF toMm, const Pen& pen)

@@ -6,6 +6,8 @@
 #include "DrawingSurface.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <vector>
 
 class QPaintDevice;
 class QPainter;
@@ -32,6 +34,21 @@ protected:
     void drawRotatedText(QPointF pixel, const QString& text, const LogFont& font, const QColor& color) override;
 
 private:
+    // The toolkit font and its metrics on this device, kept for the few
+    // fonts a page uses: building them is the costly part of every text.
+    struct Realised {
+        SurfaceFont font;
+        QFont qfont;
+        QFontMetricsF metrics;
+    };
+    const Realised& realise(const SurfaceFont& font) const;
+    mutable std::vector<Realised> m_realised;
+    // The last width measured: a text is often measured for its alignment
+    // and then again as it is printed.
+    mutable QString m_lastText;
+    mutable SurfaceFont m_lastFont;
+    mutable double m_lastWidth = -1;
+
     QPointF toPixels(QPointF mm) const { return {mm.x() * pixelsPerMmX(), mm.y() * pixelsPerMmY()}; }
     QPainter& preparedPainter(const Pen& pen, const QColor& fill);
 };

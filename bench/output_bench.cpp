@@ -1,0 +1,199 @@
+// Table drawing: a body of 10,000 rows drawn by clsTABELLE to a PDF page and
+// to the screen picture (rows in view only), against drawing the same texts
+// and lines with QPainter directly, in the same run.
+#include "Bench.h"
+#include "DialogService.h"
+#include "PictureSurface.h"
+#include "PrinterSurface.h"
+#include "Value.h"
+#include "clsTABELLE.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+constexpr int Columns = 14;
+constexpr int Rows = 10000;
+constexpr float ColumnWidth = 17.3f;
+
+// Answers every message box with OK, so a bench run never waits.
+class SilentDialogs : public DialogService {
+public:
+    int msgBox(const QString&, int, const QString&, const QString&, int) override { return Msg::Ok; }
+    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
+    int exec(QDialog&) override { return 0; }
+};
+
+TableCells header()
+{
+    TableCells cells(Columns, 2);
+    for (int i = 0; i < Columns; ++i) {
+        cells(i, 0) = i == 7 ? QString("{g,1}r{t,1}d") : "m{t,1}" + QString::number(i);
+        cells(i, 1) = QString("[g/cm³]");
+    }
+    return cells;
+}
+
+TableCells body()
+{
+    TableCells cells(Columns, Rows);
+    for (int r = 0; r < Rows; ++r) {
+        cells(0, r) = std::int16_t(r % 30000);
+        for (int i = 1; i < Columns; ++i)
+            cells(i, r) = float(1 + 0.37 * i + 0.0001 * r);
+    }
+    return cells;
+}
+
+void drawTable(DrawingSurface& surface, QScrollBar* bar, const TableCells& head, const TableCells& rows,
+               bool withStatistics = true)
+{
+    clsTABELLE table;
+    table.setEOBJEKT(&surface);
+    table.setEYBALKEN(bar);
+    table.setERZ(1);
+    table.setERO(8);
+    table.setELSB(QList<float>(Columns, ColumnWidth));
+    table.setELGIT(QList<int>(Columns, 1));
+    table.setELA(QList<int>(Columns, 1));
+    QStringList formats(Columns, "0.000");
+    formats[0] = "";
+    table.setELFORMAT(formats);
+    QList<int> statistics(Columns, 1);
+    statistics[0] = 0;
+    table.setELMW(withStatistics ? statistics : QList<int>(Columns, 0));
+    float width = 0;
+    std::int32_t colour = 0;
+    table.LINIENEINSTELLUNGEN(0, width, colour);
+    table.SCHRIFTEINSTELLUNGEN("", 0, false, false, false, 0);
+    TableCells h = head;
+    TableCells b = rows;
+    TableCells s(Columns, 3);
+    table.TABELLE(h, 0);
+    table.TABELLE(b, 1);
+    table.TABELLE(s, 2);
+}
+
+// The same texts and rules, placed with the same rule, straight to QPainter.
+void drawDirect(QPainter& painter, QPaintDevice& device, double pixelsPerMm, const QStringList& texts, int first,
+                int last)
+{
+    QFont font("Arial");
+    font.setPointSizeF(8);
+    painter.setFont(font);
+    painter.setPen(QPen(Qt::black, 1));
+    const QFontMetricsF metrics(font, &device);
+    const double rowHeight = metrics.height() / pixelsPerMm;
+    const double x0 = 2.5, top = 2.5 + 8 + 2 + 2 * rowHeight;
+    const double total = Columns * ColumnWidth;
+    const double height = 2 + (last - first + 1) * rowHeight;
+    auto px = [&](double mm) { return mm * pixelsPerMm; };
+    painter.drawRect(QRectF(px(x0), px(top), px(total), px(height)));
+    painter.drawRect(QRectF(px(x0 - 0.5), px(top - 0.5), px(total + 1), px(height + 1)));
+    for (int i = 1; i < Columns; ++i)
+        painter.drawLine(QPointF(px(x0 + i * ColumnWidth), px(top)), QPointF(px(x0 + i * ColumnWidth), px(top + height)));
+    double y = top + 1 + rowHeight;
+    for (int r = first; r <= last; ++r) {
+        for (int i = 0; i < Columns; ++i) {
+            const QString& text = texts[r * Columns + i];
+            const double x = x0 + i * ColumnWidth + ColumnWidth / 2 - metrics.horizontalAdvance(text) / pixelsPerMm / 2;
+            painter.drawText(QPointF(px(x), px(y - 1 - rowHeight / 2) + metrics.ascent()), text);
+        }
+        y += rowHeight;
+    }
+}
+
+QStringList cellTexts(const TableCells& rows)
+{
+    QStringList texts;
+    for (int r = 0; r < rows.rows(); ++r)
+        for (int i = 0; i < Columns; ++i)
+            texts << (i == 0 ? rows(i, r).toText() : QString::number(rows(i, r).toSingle(), 'f', 3));
+    return texts;
+}
+
+void report(const char* what, double ours, double floor)
+{
+    std::printf("%-46s %9.1f ms   direct QPainter %9.1f ms   ratio %.2f\n", what, ours, floor, ours / floor);
+}
+}
+
+BENCHMARK(table_output)
+{
+    SilentDialogs dialogs;
+    DialogService::install(&dialogs);
+    Value::setDecimalSeparator(".");
+    QTemporaryDir dir;
+    const TableCells head = header();
+    const TableCells rows = body();
+    const QStringList texts = cellTexts(rows);
+
+    const double pdf = bestMilliseconds([&] {
+        PrinterSurface printer(dir.filePath("ours.pdf"), false);
+        printer.setOrientation(PrinterSurface::Landscape);
+        printer.setScaleMode(DrawingSurface::Millimeter);
+        drawTable(printer, nullptr, head, rows);
+        printer.endDoc();
+    }, 2);
+    const double pdfFloor = bestMilliseconds([&] {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath("direct.pdf"));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        QPainter painter(&printer);
+        drawDirect(painter, printer, printer.resolution() / 25.4, texts, 0, Rows - 1);
+    }, 2);
+    report("10,000 rows to PDF (all rows)", pdf, pdfFloor);
+
+    // The result page's picture: 240 x 130 mm with its scroll bar.
+    QWidget page;
+    PictureSurface picture(&page);
+    picture.setObjectName("picBILD11");
+    picture.resize(int(240 * picture.logicalDpiX() / 25.4), int(130 * picture.logicalDpiY() / 25.4));
+    picture.setScaleMode(DrawingSurface::Millimeter);
+    QScrollBar bar(Qt::Vertical, &picture);
+    bar.hide();
+    drawTable(picture, &bar, head, rows);   // the layout pass places the scroll bar
+    bar.setValue(5000);
+    int first = 0, last = 0;
+    const double screen = bestMilliseconds([&] {
+        picture.cls();
+        drawTable(picture, &bar, head, rows);
+    }, 5);
+    const double screenWithoutStatistics = bestMilliseconds([&] {
+        picture.cls();
+        drawTable(picture, &bar, head, rows, false);
+    }, 5);
+    {
+        clsTABELLE probe;
+        probe.setEOBJEKT(&picture);
+        probe.setEYBALKEN(&bar);
+        probe.setERZ(1);
+        probe.setERO(8);
+        probe.setELSB(QList<float>(Columns, ColumnWidth));
+        TableCells h = head, b = rows;
+        probe.TABELLE(h, 0);
+        probe.TABELLE(b, 1);
+        first = probe.EEZ();
+        last = probe.ELZ();
+    }
+    QImage image(picture.size(), QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(picture.logicalDpiX() / 0.0254));
+    image.setDotsPerMeterY(int(picture.logicalDpiY() / 0.0254));
+    const double screenFloor = bestMilliseconds([&] {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        drawDirect(painter, image, picture.logicalDpiX() / 25.4, texts, first, last);
+    }, 5);
+    const QString rowsInView = QString("screen picture, rows %1 to %2 in view").arg(first).arg(last);
+    report(qPrintable(rowsInView), screen, screenFloor);
+    report("  the same without statistics columns", screenWithoutStatistics, screenFloor);
+    std::printf("(with statistics the table computes mean, deviation and coefficient of 13 columns\n"
+                " over all 10,000 rows; the direct drawing computes nothing)\n");
+    DialogService::install(nullptr);
+}
