@@ -1,10 +1,12 @@
 // clsGRAFIK and clsROTATOR: marked-up text placed in millimetres on a
 // recording surface, symbols, exponent notation, rotation, malformed markup,
 // and a real PDF page read back.
+#include "Connection.h"
 #include "MarkupFonts.h"
 #include "PdfText.h"
 #include "PrinterSurface.h"
 #include "RecordingSurface.h"
+#include "Schema.h"
 #include "ScriptedDialogService.h"
 #include "TestMain.h"
 #include "TextMarkup.h"
@@ -358,6 +360,31 @@ private slots:
         QCOMPARE(TextMarkup::plainText("m{t,1}1"), QString("m1"));
         QCOMPARE(TextMarkup::plainText("{c,65}x"), QString("x"));
         QCOMPARE(TextMarkup::plainText("a{b"), QString("a"));
+    }
+
+    void identifiesTheActiveRecord_data()
+    {
+        QTest::addColumn<bool>("secondActive");
+        QTest::addColumn<int>("id");
+        QTest::newRow("active record") << true << 8;
+        QTest::newRow("none active") << false << 0;
+    }
+
+    void identifiesTheActiveRecord()
+    {
+        QFETCH(bool, secondActive);
+        QFETCH(int, id);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("VALDOR.mdb");
+        Schema::createProjectDatabase(path);
+        Connection cnnX;
+        cnnX.open(Connection::connectionString(path));
+        const QString insert = "INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (?,?,?)";
+        cnnX.execute(insert, {Value(std::int32_t(3)), Value("TE0003"), Value(false)});
+        cnnX.execute(insert, {Value(std::int32_t(8)), Value("TE0008"), Value(secondActive)});
+        clsGRAFIK drawing(&cnnX);
+        QCOMPARE(drawing.EID(), id);
+        QCOMPARE(drawing.EIDOBJEKT(), short(11));
     }
 
     void pdfPageShowsGreekIndexAndExponent()

@@ -411,6 +411,53 @@ private slots:
         QVERIFY(surface->find("[%]"));
     }
 
+    void printerShowsTheRowsInViewOfTheVisibleScrollBar()
+    {
+        // A surface that counts as the printer.
+        class Paper : public RecordingSurface {
+        public:
+            Paper() : RecordingSurface(QSizeF(297, 210), "Printer") {}
+            bool isPrinter() const override { return true; }
+        };
+        setUp({20, 20});
+        bar->setRange(0, 10000);
+        bar->setValue(5000);
+        bar->setGeometry(0, 0, 20, int(std::lround(31 * bar->logicalDpiY() / 25.4)));
+        bar->show();
+        Paper paper;
+        clsTABELLE printed;
+        printed.setEOBJEKT(&paper);
+        printed.setEYBALKEN(bar);
+        printed.setELSB({20, 20});
+        printed.setEZH(4);
+        printed.setERZ(1.5f);
+        QList<Value> values;
+        for (int r = 0; r < 10; ++r)
+            values << Value(float(r));
+        TableCells head = header2();
+        TableCells rows = body(values);
+        printed.TABELLE(head, 0);
+        printed.TABELLE(rows, 1);
+        // Rows end at 3 + 4 = 7, 11, ... 27 mm: six fit in 0.9 x 31 mm; a
+        // hidden four at half way start the window at row 2.
+        QCOMPARE(int(printed.EEZ()), 2);
+        QCOMPARE(int(printed.ELZ()), 7);
+        QVERIFY(!bar->isHidden());
+        QCOMPARE(paper.boxes[2].rect.height(), 1.5 + 5 * 4 + 4 + 1.5);
+
+        // Without a visible scroll bar the printer gets every row.
+        bar->hide();
+        clsTABELLE all;
+        all.setEOBJEKT(&paper);
+        all.setEYBALKEN(bar);
+        all.setELSB({20, 20});
+        all.setEZH(4);
+        all.TABELLE(head, 0);
+        all.TABELLE(rows, 1);
+        QCOMPARE(int(all.EEZ()), 0);
+        QCOMPARE(int(all.ELZ()), 9);
+    }
+
     void printedTable()
     {
         QTemporaryDir dir;
