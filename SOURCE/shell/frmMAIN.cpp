@@ -507,6 +507,7 @@ void frmMAIN::stbMAIN_PanelClick(int number)
     StatusPanel* clicked = panel(number);
     if (!clicked)
         return;
+    ErrorHandler handler(clicked->text());
     try {
         if (const auto command = m_panelCommands.value(number))
             command();
@@ -514,7 +515,9 @@ void frmMAIN::stbMAIN_PanelClick(int number)
         // An invalid property value or a cancelled common dialog ends the command silently.
         if (error.number() != RuntimeError::InvalidPropertyValue
             && error.number() != RuntimeError::CommonDialogCancelled)
-            ErrorHandler(clicked->text()).report(error);
+            handler.report(error);
+    } catch (const std::exception& error) {
+        handler.report(RuntimeError(51, QString::fromUtf8(error.what())));
     }
     if (isCommandPanel(number))
         clicked->setBevel(StatusPanel::Bevel::Raised);

@@ -76,7 +76,9 @@ public:
     void setEnglish() override;
     void setPanel(int number, const QString& text, const QString& toolTip) override;
 
-    // The command of a panel from 8 to 15, run by stbMAIN_PanelClick.
+    // The command of a panel from 8 to 15, run by stbMAIN_PanelClick. A
+    // failure that leaves the command is reported titled with the panel's
+    // text (errors 380 and 32755 silently) and ends it.
     void setPanelCommand(int number, std::function<void()> command);
 
 public slots:
