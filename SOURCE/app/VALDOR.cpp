@@ -2,11 +2,19 @@
 #include "frmMAIN.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName("VALDOR");
+    // The toolkit's own texts (message box buttons, standard dialogs) in the
+    // user's language, as the system's message boxes would show them.
+    QTranslator toolkitTexts;
+    if (toolkitTexts.load(QLocale::system(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&toolkitTexts);
     frmMAIN window(QApplication::applicationDirPath());
     if (!window.startUp())
         return 0;
