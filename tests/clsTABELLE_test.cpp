@@ -181,6 +181,18 @@ private slots:
         QVERIFY(surface->boxes.isEmpty() && surface->texts.isEmpty());
     }
 
+    void unboundTableReportsAndDrawsNothing()
+    {
+        clsTABELLE unbound;
+        unbound.setELSB({20, 20});
+        dialogs->answer(Msg::Ok);
+        TableCells X = header2();
+        unbound.TABELLE(X, 0);
+        QCOMPARE(dialogs->messageTexts(),
+                 QStringList{"VB-Fehler: 91\nObject variable or With block variable not set"});
+        QCOMPARE(dialogs->messages()[0].title, QString("Tabelle"));
+    }
+
     void rowsInView_data()
     {
         QTest::addColumn<int>("value");

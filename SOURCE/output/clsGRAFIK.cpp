@@ -36,14 +36,14 @@ void clsGRAFIK::applyLineSettings(DrawingSurface& surface, double pixelsPerUnitX
 void clsGRAFIK::LINIENEINSTELLUNGEN(short style, float& width, std::int32_t& colour)
 {
     ErrorHandler handler("Linieneinstellungen", ErrorHandler::German);
-    handler.step([&] { applyLineSettings(*m_surface, m_pixelsPerUnitX, style, width, colour); });
+    handler.step([&] { applyLineSettings(DrawingSurface::bound(m_surface), m_pixelsPerUnitX, style, width, colour); });
 }
 
 void clsGRAFIK::SCHRIFTEINSTELLUNGEN(const QString& name, short size, bool bold, bool underline, bool italic,
                                      std::int32_t colour)
 {
     ErrorHandler handler("Schrifteinstellungen", "VB-Fehler:");
-    handler.step([&] { m_fonts.apply(*m_surface, name, size, bold, underline, italic, colour); });
+    handler.step([&] { m_fonts.apply(DrawingSurface::bound(m_surface), name, size, bold, underline, italic, colour); });
 }
 
 QString clsGRAFIK::exponentMarkup(const QString& text)
@@ -69,6 +69,6 @@ void clsGRAFIK::TEXT(float x, float y, QString& text, short mode, short angle, s
             y += m_eydo;
         }
         text = exponentMarkup(text);
-        m_drawer.draw(*m_surface, m_fonts, x, y, text, halign, valign, angle);
+        m_drawer.draw(DrawingSurface::bound(m_surface), m_fonts, x, y, text, halign, valign, angle);
     });
 }

@@ -39,14 +39,14 @@ void clsTABELLE::setELSB(const QList<float>& widths)
 void clsTABELLE::LINIENEINSTELLUNGEN(short style, float& width, std::int32_t& colour)
 {
     ErrorHandler handler("Linieneinstellungen", "VB-Fehler ");
-    handler.step([&] { clsGRAFIK::applyLineSettings(*m_surface, m_pixelsPerUnitX, style, width, colour); });
+    handler.step([&] { clsGRAFIK::applyLineSettings(DrawingSurface::bound(m_surface), m_pixelsPerUnitX, style, width, colour); });
 }
 
 void clsTABELLE::SCHRIFTEINSTELLUNGEN(const QString& name, short size, bool bold, bool underline, bool italic,
                                       std::int32_t colour)
 {
     ErrorHandler handler("Schrifteinstellungen", "VB-Fehler:");
-    handler.step([&] { m_fonts.apply(*m_surface, name, size, bold, underline, italic, colour); });
+    handler.step([&] { m_fonts.apply(DrawingSurface::bound(m_surface), name, size, bold, underline, italic, colour); });
 }
 
 double clsTABELLE::blockHeight(int rows) const
@@ -67,11 +67,10 @@ void clsTABELLE::TABELLE(TableCells& X, short position)
     ErrorHandler handler("Tabelle", ErrorHandler::German);
     int columns = 0;
     const bool prepared = handler.step([&] {
-        if (!m_surface)
-            throw RuntimeError(91, "Object variable or With block variable not set");
+        const QString name = DrawingSurface::bound(m_surface).name();
         if (m_elsb.isEmpty()) {
             DialogService::instance().msgBox(
-                "Angabe der Spaltenbreiten in Objekt " + m_surface->name() + " fehlt !",
+                "Angabe der Spaltenbreiten in Objekt " + name + " fehlt !",
                 Msg::OkOnly | Msg::Exclamation, "Tabelle");
             return;
         }

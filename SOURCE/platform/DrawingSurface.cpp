@@ -1,6 +1,15 @@
 #include "DrawingSurface.h"
 
+#include "RuntimeError.h"
+
 #include <cmath>
+
+DrawingSurface& DrawingSurface::bound(DrawingSurface* surface)
+{
+    if (!surface)
+        throw RuntimeError(91, "Object variable or With block variable not set");
+    return *surface;
+}
 
 int DrawingSurface::logPixelsY() const
 {

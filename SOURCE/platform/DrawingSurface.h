@@ -57,6 +57,10 @@ public:
 
     virtual ~DrawingSurface() = default;
 
+    // The surface a renderer is bound to; none bound raises "Object
+    // variable or With block variable not set" (91).
+    static DrawingSurface& bound(DrawingSurface* surface);
+
     // The object's name, as messages show it ("picBILD11", "Printer").
     virtual QString name() const = 0;
     virtual bool isPrinter() const = 0;
