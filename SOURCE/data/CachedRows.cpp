@@ -1,14 +1,16 @@
 #include "CachedRows.h"
 
 #include "Connection.h"
-#include "Recordset.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace {
 // Columns a row can mark as changed.
-constexpr int MaxColumns = 64;
+constexpr std::size_t MaxColumns = 64;
+// Whole numbers below this are indexed by position.
+constexpr double SmallLimit = 65536;
 
 // A number as the engine compares it (a Boolean is stored as 1 or 0).
 double number(const Value& value)
@@ -18,9 +20,10 @@ double number(const Value& value)
     return value.toDouble();
 }
 
-QChar folded(QChar c)
+char16_t folded(QChar c)
 {
-    return (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + 32) : c;
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
 }
 
 // Text compared as COLLATE NOCASE does: ASCII letters without regard to case.
@@ -28,8 +31,8 @@ int compareText(const QString& a, const QString& b)
 {
     const qsizetype common = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < common; ++i) {
-        const char16_t x = folded(a[i]).unicode();
-        const char16_t y = folded(b[i]).unicode();
+        const char16_t x = folded(a[i]);
+        const char16_t y = folded(b[i]);
         if (x != y)
             return x < y ? -1 : 1;
     }
@@ -40,7 +43,7 @@ QString foldedText(const QString& text)
 {
     QString result = text;
     for (QChar& c : result)
-        c = folded(c);
+        c = QChar(folded(c));
     return result;
 }
 
@@ -52,6 +55,25 @@ int rank(const Value& value)
     return value.isText() ? 2 : 1;
 }
 
+// A stored value as the program handles the column's type.
+Value readValue(sqlite3_stmt* statement, int index, ColumnType type)
+{
+    const int stored = sqlite3_column_type(statement, index);
+    if (stored == SQLITE_NULL)
+        return Value::null();
+    if (type == ColumnType::Text || stored == SQLITE_TEXT || stored == SQLITE_BLOB)
+        return Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, index)),
+                                       sqlite3_column_bytes(statement, index)));
+    switch (type) {
+    case ColumnType::Boolean: return Value(sqlite3_column_int64(statement, index) != 0);
+    case ColumnType::Integer: return Value(std::int16_t(sqlite3_column_int(statement, index)));
+    case ColumnType::Long: return Value(std::int32_t(sqlite3_column_int64(statement, index)));
+    case ColumnType::Single: return Value(float(sqlite3_column_double(statement, index)));
+    case ColumnType::Text: break;
+    }
+    return Value::null();
+}
+
 const QString RowidCondition = QStringLiteral(" WHERE _rowid_=?");
 }
 
@@ -59,39 +81,56 @@ CachedRows::CachedRows(Connection& connection, const QString& table, const QStri
                        std::int32_t keyValue)
     : m_connection(connection), m_table(table), m_keyColumn(keyColumn), m_keyValue(keyValue)
 {
-    Recordset rows(connection, "SELECT * FROM [" + table + "] WHERE [" + keyColumn + "]=?", {Value(keyValue)});
-    for (int i = 0; i < rows.FieldCount(); ++i) {
-        m_columns << rows.FieldName(i);
-        m_types.push_back(Schema::columnType(table, rows.FieldName(i)));
-        if (!m_types.back())
-            m_usable = false;
+    // Room for every row at once: growing a large list step by step costs
+    // more than counting its rows.
+    sqlite3_stmt* count = connection.prepare("SELECT COUNT(*) FROM [" + table + "] WHERE [" + keyColumn + "]=?");
+    Connection::bind(count, 1, Value(keyValue));
+    const int rows = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : 0;
+    sqlite3_reset(count);
+
+    sqlite3_stmt* statement =
+        connection.prepare("SELECT _rowid_,* FROM [" + table + "] WHERE [" + keyColumn + "]=?");
+    Connection::bind(statement, 1, Value(keyValue));
+    const int columns = sqlite3_column_count(statement);
+    for (int i = 1; i < columns; ++i) {
+        m_columns << QString::fromUtf8(sqlite3_column_name(statement, i));
+        m_types.push_back(Schema::columnType(table, m_columns.back()));
+        m_usable = m_usable && m_types.back().has_value();
     }
-    if (rows.FieldCount() > MaxColumns)
-        m_usable = false;
-    m_indexes.resize(m_columns.size());
-    m_rows.reserve(rows.RecordCount());
-    for (; !rows.IsEOF(); rows.MoveNext()) {
-        Row row;
-        row.rowid = rows.rowId();
-        row.values.reserve(m_columns.size());
-        for (int i = 0; i < rows.FieldCount(); ++i)
-            row.values.push_back(rows.Field(i));
-        m_rows.push_back(std::move(row));
+    m_width = m_columns.size();
+    m_usable = m_usable && m_width <= MaxColumns;
+    m_indexes.resize(m_width);
+    if (m_usable) {
+        m_rows.reserve(rows);
+        m_values.reserve(std::size_t(rows) * m_width);
     }
+    int rc = SQLITE_DONE;
+    while (m_usable && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        m_rows.push_back({sqlite3_column_int64(statement, 0), 0, false});
+        for (std::size_t i = 0; i < m_width; ++i)
+            m_values.push_back(readValue(statement, int(i) + 1, *m_types[i]));
+    }
+    sqlite3_reset(statement);
+    connection.check(rc);
 }
 
 bool CachedRows::holds(const QString& table, const QString& keyColumn, std::int32_t keyValue) const
 {
-    return keyValue == m_keyValue && table.compare(m_table, Qt::CaseInsensitive) == 0
-        && keyColumn.compare(m_keyColumn, Qt::CaseInsensitive) == 0;
+    return keyValue == m_keyValue && compareText(table, m_table) == 0 && compareText(keyColumn, m_keyColumn) == 0;
 }
 
 int CachedRows::column(const QString& name) const
 {
-    for (int i = 0; i < m_columns.size(); ++i)
-        if (m_columns[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    for (const RecentName& recent : m_recent)
+        if (recent.name.constData() == name.constData() && recent.name.size() == name.size() && !name.isEmpty())
+            return recent.column;
+    int found = -1;
+    for (int i = 0; i < int(m_width) && found < 0; ++i)
+        if (m_columns[i].size() == name.size() && compareText(m_columns[i], name) == 0)
+            found = i;
+    m_recent[m_nextRecent] = {name, found};
+    m_nextRecent = (m_nextRecent + 1) % m_recent.size();
+    return found;
 }
 
 bool CachedRows::comparable(int column, const Value& value) const
@@ -101,9 +140,9 @@ bool CachedRows::comparable(int column, const Value& value) const
     return value.isNumeric() && !isText(column);
 }
 
-bool CachedRows::matches(const Row& row, const Condition& condition) const
+bool CachedRows::matches(int row, const Condition& condition) const
 {
-    const Value& stored = row.values[condition.column];
+    const Value& stored = value(row, condition.column);
     if (rank(stored) == 0)
         return false;
     if (isText(condition.column))
@@ -111,36 +150,59 @@ bool CachedRows::matches(const Row& row, const Condition& condition) const
     return number(stored) == number(condition.value);
 }
 
-bool CachedRows::less(const Row& a, const Row& b, const std::vector<int>& order) const
+int CachedRows::compare(const Value& x, const Value& y) const
 {
-    for (int column : order) {
-        const Value& x = a.values[column];
-        const Value& y = b.values[column];
-        const int rx = rank(x);
-        const int ry = rank(y);
-        if (rx != ry)
-            return rx < ry;
-        if (rx == 1) {
-            const double nx = number(x);
-            const double ny = number(y);
-            if (nx != ny)
-                return nx < ny;
-        } else if (rx == 2) {
-            if (const int c = compareText(x.toText(), y.toText()); c != 0)
-                return c < 0;
-        }
+    const int rx = rank(x);
+    const int ry = rank(y);
+    if (rx != ry)
+        return rx < ry ? -1 : 1;
+    if (rx == 1) {
+        const double nx = number(x);
+        const double ny = number(y);
+        return nx == ny ? 0 : (nx < ny ? -1 : 1);
     }
+    return rx == 2 ? compareText(x.toText(), y.toText()) : 0;
+}
+
+bool CachedRows::less(int a, int b, const std::vector<int>& order) const
+{
+    for (int column : order)
+        if (const int c = compare(value(a, column), value(b, column)); c != 0)
+            return c < 0;
     return false;
+}
+
+std::vector<int>* CachedRows::bucket(ColumnIndex& index, int column, const Value& key, bool create)
+{
+    if (isText(column)) {
+        if (create)
+            return &index.texts[foldedText(key.toText())];
+        const auto found = index.texts.find(foldedText(key.toText()));
+        return found == index.texts.end() ? nullptr : &*found;
+    }
+    const double n = number(key);
+    if (n >= 0 && n < SmallLimit && n == std::floor(n)) {
+        const std::size_t position = std::size_t(n);
+        if (position >= index.small.size()) {
+            if (!create)
+                return nullptr;
+            index.small.resize(position + 1);
+        }
+        return &index.small[position];
+    }
+    if (create)
+        return &index.numbers[n];
+    const auto found = index.numbers.find(n);
+    return found == index.numbers.end() ? nullptr : &found->second;
 }
 
 void CachedRows::addToIndex(ColumnIndex& index, int column, int row)
 {
-    const Value& value = m_rows[row].values[column];
-    if (rank(value) == 0)
+    const Value& key = value(row, column);
+    if (rank(key) == 0)
         return;
-    std::vector<int>& bucket = isText(column) ? index.texts[foldedText(value.toText())]
-                                              : index.numbers[number(value)];
-    bucket.insert(std::upper_bound(bucket.begin(), bucket.end(), row), row);
+    std::vector<int>& rows = *bucket(index, column, key, true);
+    rows.insert(std::upper_bound(rows.begin(), rows.end(), row), row);
 }
 
 CachedRows::ColumnIndex& CachedRows::indexOf(int column)
@@ -164,55 +226,62 @@ void CachedRows::select(const std::vector<Condition>& conditions, const std::vec
                 rows.push_back(row);
     } else {
         const Condition& first = conditions.front();
-        ColumnIndex& index = indexOf(first.column);
-        const std::vector<int>* bucket = nullptr;
-        if (isText(first.column)) {
-            const auto found = index.texts.constFind(foldedText(first.value.toText()));
-            bucket = found == index.texts.constEnd() ? nullptr : &*found;
-        } else {
-            const auto found = index.numbers.find(number(first.value));
-            bucket = found == index.numbers.end() ? nullptr : &found->second;
-        }
-        if (!bucket)
+        const std::vector<int>* candidates = bucket(indexOf(first.column), first.column, first.value, false);
+        if (!candidates)
             return;
-        for (int row : *bucket) {
-            const Row& candidate = m_rows[row];
-            if (candidate.deleted)
+        for (int row : *candidates) {
+            if (m_rows[row].deleted)
                 continue;
             if (std::all_of(conditions.begin() + 1, conditions.end(),
-                            [&](const Condition& c) { return matches(candidate, c); }))
+                            [&](const Condition& c) { return matches(row, c); }))
                 rows.push_back(row);
         }
     }
     if (!order.empty() && rows.size() > 1)
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&](int a, int b) { return less(m_rows[a], m_rows[b], order); });
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return less(a, b, order); });
 }
 
-void CachedRows::setValue(int row, int column, const Value& value)
+void CachedRows::range(const std::vector<Condition>& conditions, int column, Value& smallest, Value& largest,
+                       int& count)
 {
-    Row& target = m_rows[row];
-    if (target.values[column] == value)
+    std::vector<int> rows;
+    select(conditions, {}, rows);
+    count = int(rows.size());
+    if (rows.empty())
+        return;
+    int low = rows.front();
+    int high = rows.front();
+    for (int row : rows) {
+        if (compare(value(row, column), value(low, column)) < 0)
+            low = row;
+        if (compare(value(row, column), value(high, column)) >= 0)
+            high = row;
+    }
+    smallest = value(low, column);
+    largest = value(high, column);
+}
+
+void CachedRows::setValue(int row, int column, const Value& newValue)
+{
+    Value& stored = at(row, column);
+    if (stored == newValue)
         return;
     ColumnIndex& index = m_indexes[column];
-    if (index.built && rank(target.values[column]) != 0) {
-        const Value& old = target.values[column];
-        std::vector<int>& bucket = isText(column) ? index.texts[foldedText(old.toText())]
-                                                  : index.numbers[number(old)];
-        bucket.erase(std::remove(bucket.begin(), bucket.end(), row), bucket.end());
+    if (index.built && rank(stored) != 0) {
+        std::vector<int>& rows = *bucket(index, column, stored, true);
+        rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
     }
-    target.values[column] = value;
+    stored = newValue;
     if (index.built)
         addToIndex(index, column, row);
-    target.dirty |= std::uint64_t(1) << column;
+    m_rows[row].dirty |= std::uint64_t(1) << column;
     m_changed = true;
 }
 
 int CachedRows::append()
 {
-    Row row;
-    row.values.assign(m_columns.size(), Value::null());
-    m_rows.push_back(std::move(row));
+    m_rows.push_back({});
+    m_values.resize(m_values.size() + m_width, Value::null());
     m_changed = true;
     return int(m_rows.size()) - 1;
 }
@@ -223,57 +292,65 @@ void CachedRows::remove(int row)
     m_changed = true;
 }
 
+void CachedRows::run(sqlite3_stmt* statement)
+{
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    m_connection.check(rc);
+}
+
 void CachedRows::flush()
 {
     if (!m_changed)
         return;
-    const auto run = [&](const QString& sql) {
-        sqlite3_stmt* statement = m_connection.prepare(sql);
-        Connection::bind(statement, m_parameters);
-        const int rc = sqlite3_step(statement);
-        sqlite3_reset(statement);
-        m_connection.check(rc);
-    };
-    const QString deleteText = "DELETE FROM [" + m_table + "]" + RowidCondition;
     for (Row& row : m_rows) {
         if (!row.deleted || row.rowid == 0)
             continue;
-        m_parameters.assign(1, Value(double(row.rowid)));
-        run(deleteText);
+        sqlite3_stmt* statement = m_connection.prepare("DELETE FROM [" + m_table + "]" + RowidCondition);
+        sqlite3_bind_int64(statement, 1, row.rowid);
+        run(statement);
         row.rowid = 0;
     }
 
-    QHash<std::uint64_t, QString> updateTexts;   // by the set of changed columns
-    for (Row& row : m_rows) {
+    // Rows changed in the same columns share one statement.
+    std::uint64_t preparedFor = 0;
+    sqlite3_stmt* update = nullptr;
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        Row& row = m_rows[r];
         if (row.deleted || row.rowid == 0 || row.dirty == 0)
             continue;
-        QString& text = updateTexts[row.dirty];
-        m_parameters.clear();
-        QStringList assignments;
-        for (int column = 0; column < m_columns.size(); ++column) {
-            if (!(row.dirty & (std::uint64_t(1) << column)))
-                continue;
-            m_parameters.push_back(row.values[column]);
-            if (text.isEmpty())
-                assignments << "[" + m_columns[column] + "]=?";
+        if (!update || row.dirty != preparedFor) {
+            QStringList assignments;
+            for (std::size_t column = 0; column < m_width; ++column)
+                if (row.dirty & (std::uint64_t(1) << column))
+                    assignments << "[" + m_columns[column] + "]=?";
+            update = m_connection.prepare("UPDATE [" + m_table + "] SET " + assignments.join(",") + RowidCondition);
+            preparedFor = row.dirty;
         }
-        if (text.isEmpty())
-            text = "UPDATE [" + m_table + "] SET " + assignments.join(",") + RowidCondition;
-        m_parameters.push_back(Value(double(row.rowid)));
-        run(text);
+        int parameter = 1;
+        for (std::size_t column = 0; column < m_width; ++column)
+            if (row.dirty & (std::uint64_t(1) << column))
+                Connection::bind(update, parameter++, value(r, int(column)));
+        sqlite3_bind_int64(update, parameter, row.rowid);
+        run(update);
         row.dirty = 0;
     }
 
-    QStringList names;
-    for (const QString& name : m_columns)
-        names << "[" + name + "]";
-    const QString insertText = "INSERT INTO [" + m_table + "] (" + names.join(",") + ") VALUES ("
-                               + QString("?,").repeated(names.size()).chopped(1) + ")";
-    for (Row& row : m_rows) {
+    sqlite3_stmt* insert = nullptr;
+    for (int r = 0; r < int(m_rows.size()); ++r) {
+        Row& row = m_rows[r];
         if (row.deleted || row.rowid != 0)
             continue;
-        m_parameters = row.values;
-        run(insertText);
+        if (!insert) {
+            QStringList names;
+            for (const QString& name : m_columns)
+                names << "[" + name + "]";
+            insert = m_connection.prepare("INSERT INTO [" + m_table + "] (" + names.join(",") + ") VALUES ("
+                                          + QString("?,").repeated(names.size()).chopped(1) + ")");
+        }
+        for (std::size_t column = 0; column < m_width; ++column)
+            Connection::bind(insert, int(column) + 1, value(r, int(column)));
+        run(insert);
         row.rowid = sqlite3_last_insert_rowid(m_connection.handle());
         row.dirty = 0;
     }

@@ -10,12 +10,14 @@
 
 #include <QHash>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 class Connection;
+struct sqlite3_stmt;
 
 class CachedRows {
 public:
@@ -43,8 +45,11 @@ public:
     // The live rows meeting every condition (column equal to value), sorted
     // by the order columns; rows that sort alike keep the table's order.
     void select(const std::vector<Condition>& conditions, const std::vector<int>& order, std::vector<int>& rows);
+    // The smallest and largest value of a column over the rows meeting the
+    // conditions, in the order of select(), and their number.
+    void range(const std::vector<Condition>& conditions, int column, Value& smallest, Value& largest, int& count);
 
-    const Value& value(int row, int column) const { return m_rows[row].values[column]; }
+    const Value& value(int row, int column) const { return m_values[std::size_t(row) * m_width + column]; }
     // Stores an already converted value; an equal value changes nothing.
     void setValue(int row, int column, const Value& value);
     // A new row with Null in every column; returns its position.
@@ -58,22 +63,27 @@ public:
 private:
     struct Row {
         long long rowid = 0;       // 0: not yet in the table
-        std::vector<Value> values;
         std::uint64_t dirty = 0;   // columns changed since the last flush
         bool deleted = false;
     };
-    // Rows by the value of one column, in table order.
+    // Rows by the value of one column, in table order. Small whole numbers
+    // (running numbers, mostly) are found by position, others by hashing.
     struct ColumnIndex {
         bool built = false;
+        std::vector<std::vector<int>> small;
         std::unordered_map<double, std::vector<int>> numbers;
         QHash<QString, std::vector<int>> texts;
     };
 
-    bool matches(const Row& row, const Condition& condition) const;
-    bool less(const Row& a, const Row& b, const std::vector<int>& order) const;
+    Value& at(int row, int column) { return m_values[std::size_t(row) * m_width + column]; }
+    bool matches(int row, const Condition& condition) const;
+    int compare(const Value& a, const Value& b) const;
+    bool less(int a, int b, const std::vector<int>& order) const;
     ColumnIndex& indexOf(int column);
+    std::vector<int>* bucket(ColumnIndex& index, int column, const Value& value, bool create);
     void addToIndex(ColumnIndex& index, int column, int row);
     bool isText(int column) const { return m_types[column] == ColumnType::Text; }
+    void run(sqlite3_stmt* statement);
 
     Connection& m_connection;
     QString m_table;
@@ -83,7 +93,17 @@ private:
     bool m_changed = false;
     QStringList m_columns;
     std::vector<std::optional<ColumnType>> m_types;
+    std::size_t m_width = 0;           // number of columns
     std::vector<Row> m_rows;
+    std::vector<Value> m_values;       // row after row
     std::vector<ColumnIndex> m_indexes;
-    std::vector<Value> m_parameters;   // reused while flushing
+    // Names looked up lately, known by their text's address: a caller that
+    // passes the same string again finds its column without comparing. The
+    // copies keep those texts alive, so an address never means another name.
+    struct RecentName {
+        QString name;
+        int column = -1;
+    };
+    mutable std::array<RecentName, 16> m_recent;
+    mutable std::size_t m_nextRecent = 0;
 };

@@ -60,7 +60,9 @@ void Connection::openFile(const QString& path, int flags)
 {
     close();
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    // A connection serves one thread only, so the engine's own locking per
+    // call is not needed.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const RuntimeError error = engineError(db, rc);
         sqlite3_close(db);
@@ -132,23 +134,25 @@ sqlite3_stmt* Connection::prepare(const QString& sql)
 
 void Connection::bind(sqlite3_stmt* statement, const std::vector<Value>& parameters)
 {
-    for (std::size_t i = 0; i < parameters.size(); ++i) {
-        const Value& value = parameters[i];
-        const int index = int(i) + 1;
-        switch (value.type()) {
-        case Value::Type::Empty:
-        case Value::Type::Null: sqlite3_bind_null(statement, index); break;
-        case Value::Type::Boolean: sqlite3_bind_int(statement, index, value.toBoolean() ? 1 : 0); break;
-        case Value::Type::Integer:
-        case Value::Type::Long: sqlite3_bind_int64(statement, index, value.toLong()); break;
-        case Value::Type::Single:
-        case Value::Type::Double: sqlite3_bind_double(statement, index, value.toDouble()); break;
-        case Value::Type::Text: {
-            const QByteArray text = value.toText().toUtf8();
-            sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
+    for (std::size_t i = 0; i < parameters.size(); ++i)
+        bind(statement, int(i) + 1, parameters[i]);
+}
+
+void Connection::bind(sqlite3_stmt* statement, int index, const Value& value)
+{
+    switch (value.type()) {
+    case Value::Type::Empty:
+    case Value::Type::Null: sqlite3_bind_null(statement, index); break;
+    case Value::Type::Boolean: sqlite3_bind_int(statement, index, value.toBoolean() ? 1 : 0); break;
+    case Value::Type::Integer:
+    case Value::Type::Long: sqlite3_bind_int64(statement, index, value.toLong()); break;
+    case Value::Type::Single:
+    case Value::Type::Double: sqlite3_bind_double(statement, index, value.toDouble()); break;
+    case Value::Type::Text: {
+        const QByteArray text = value.toText().toUtf8();
+        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        break;
+    }
     }
 }
 

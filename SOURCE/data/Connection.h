@@ -49,6 +49,8 @@ public:
     sqlite3_stmt* prepare(const QString& sql);
     // Binds the values to a statement's parameters, in order.
     static void bind(sqlite3_stmt* statement, const std::vector<Value>& parameters);
+    // Binds one value to the parameter at index (1 = the first).
+    static void bind(sqlite3_stmt* statement, int index, const Value& value);
     // Throws the error the engine reports for the last call, if it failed.
     void check(int resultCode) const;
     sqlite3* handle() const { return m_db; }

@@ -35,6 +35,7 @@ DataCommand::DataCommand(Connection& connection) : m_connection(connection)
     m_outermost = !m_connection.inTransaction();
     m_connection.beginTransaction();
     runningCommands().push_back(this);
+    ++s_generation;
     m_connection.setStatementListener([this](const QString& sql) { beforeStatement(sql); });
 }
 
@@ -63,6 +64,7 @@ CachedRows& DataCommand::rows(const QString& table, const QString& keyColumn, st
         if (rows->holds(table, keyColumn, keyValue))
             return *rows;
     Busy busy(m_busy);
+    ++s_generation;
     // Rows of one table are cached under one key column only, so no row is
     // held twice.
     for (auto it = m_rows.begin(); it != m_rows.end();) {
@@ -90,8 +92,10 @@ void DataCommand::beforeStatement(const QString& sql)
         return;
     flush();
     static const QString select = QStringLiteral("SELECT");
-    if (!sql.trimmed().startsWith(select, Qt::CaseInsensitive))
+    if (!sql.trimmed().startsWith(select, Qt::CaseInsensitive)) {
         m_rows.clear();
+        ++s_generation;
+    }
 }
 
 void DataCommand::finish()
@@ -101,6 +105,7 @@ void DataCommand::finish()
     auto& commands = runningCommands();
     commands.erase(std::remove(commands.begin(), commands.end(), this), commands.end());
     m_rows.clear();
+    ++s_generation;
 }
 
 void DataCommand::end()

@@ -41,10 +41,17 @@ public:
     // The rows of the table whose keyColumn holds keyValue, read on first use.
     CachedRows& rows(const QString& table, const QString& keyColumn, std::int32_t keyValue);
 
+    // Changes whenever a command begins or ends or cached rows are read or
+    // dropped: a CachedRows pointer taken at one generation stays valid while
+    // the generation is the same.
+    static std::uint64_t generation() { return s_generation; }
+
 private:
     void beforeStatement(const QString& sql);
     void flush();
     void finish();
+
+    static inline std::uint64_t s_generation = 0;
 
     Connection& m_connection;
     bool m_joined = false;   // another command on the connection was running

@@ -31,11 +31,6 @@ Value Value::null()
     return Value(NullTag{});
 }
 
-Value::Type Value::type() const
-{
-    return static_cast<Type>(m_data.index());
-}
-
 bool Value::isNumeric() const
 {
     switch (type()) {

@@ -22,7 +22,7 @@ public:
     Value(const char* text) : m_data(QString::fromUtf8(text)) {}
     static Value null();
 
-    Type type() const;
+    Type type() const { return static_cast<Type>(m_data.index()); }
     bool isEmpty() const { return type() == Type::Empty; }
     bool isNull() const { return type() == Type::Null; }
     bool isText() const { return type() == Type::Text; }

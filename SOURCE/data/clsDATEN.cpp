@@ -19,8 +19,10 @@ const QString DataErrorTitle = QStringLiteral("Datenfehler");
 void letEventsRun()
 {
     static QElapsedTimer sinceLast;
+    static unsigned calls = 0;
     constexpr qint64 Interval = 15;
-    if (sinceLast.isValid() && sinceLast.elapsed() < Interval)
+    // Reading the clock costs more than a cached transfer: look every few calls.
+    if ((++calls & 15) != 0 || (sinceLast.isValid() && sinceLast.elapsed() < Interval))
         return;
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
@@ -102,7 +104,7 @@ clsDATEN::Statement clsDATEN::selection(const Binding& binding, const QString& S
     return statement;
 }
 
-void clsDATEN::reportSelection(const QString& SPV, const KeyPairs& keys)
+const clsDATEN::KeyPairs& clsDATEN::reportSelection(const QString& SPV, const KeyPairs& keys)
 {
     m_reported.isSelection = true;
     if (m_reported.bindingVersion != m_bindingVersion) {
@@ -110,7 +112,25 @@ void clsDATEN::reportSelection(const QString& SPV, const KeyPairs& keys)
         m_reported.bindingVersion = m_bindingVersion;
     }
     m_reported.SPV = SPV;
-    m_reported.keys = keys;
+    if (&keys != &m_reported.keys)
+        m_reported.keys = keys;
+    return m_reported.keys;
+}
+
+const clsDATEN::KeyPairs& clsDATEN::reportSelection(const QString& SPV, const QString& SPI1, const Key& SPI1W,
+                                                    const QString& SPI2, const Key& SPI2W, const QString& SPI3,
+                                                    const Key& SPI3W, const QString& SPI4, const Key& SPI4W)
+{
+    KeyPairs& keys = m_reported.keys;
+    keys[0].name = SPI1;
+    keys[0].value = SPI1W;
+    keys[1].name = SPI2;
+    keys[1].value = SPI2W;
+    keys[2].name = SPI3;
+    keys[2].value = SPI3W;
+    keys[3].name = SPI4;
+    keys[3].value = SPI4W;
+    return reportSelection(SPV, keys);
 }
 
 void clsDATEN::report(const Statement& statement)
@@ -221,9 +241,9 @@ Recordset clsDATEN::DT(const QString& SPV, const QString& SPI1, const Key& SPI1W
 
 // ---------------------------------------------------------------- column routines
 
-bool clsDATEN::SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values, const KeyPairs& keys)
+bool clsDATEN::SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values, const KeyPairs& selected)
 {
-    reportSelection(SPV, keys);
+    const KeyPairs& keys = reportSelection(SPV, selected);
     try {
         if (CachedRows* rows = cachedRows(SPV, keys)) {
             writeCached(*rows, SPV, values);
@@ -237,9 +257,9 @@ bool clsDATEN::SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values
     }
 }
 
-bool clsDATEN::SPALTELESEN(const QString& SPV, std::span<Value> values, const KeyPairs& keys)
+bool clsDATEN::SPALTELESEN(const QString& SPV, std::span<Value> values, const KeyPairs& selected)
 {
-    reportSelection(SPV, keys);
+    const KeyPairs& keys = reportSelection(SPV, selected);
     try {
         if (CachedRows* rows = cachedRows(SPV, keys))
             readCached(*rows, values);
@@ -251,8 +271,9 @@ bool clsDATEN::SPALTELESEN(const QString& SPV, std::span<Value> values, const Ke
     }
 }
 
-void clsDATEN::writeSelection(const QString& SPV, std::span<const Value> values, const KeyPairs& keys)
+void clsDATEN::writeSelection(const QString& SPV, std::span<const Value> values, const KeyPairs& selected)
 {
+    const KeyPairs keys = selected;   // events run between rows; the keys stay ours
     Connection& database = connection();
     const bool outermost = !database.inTransaction();
     database.beginTransaction();   // the rows of one transfer reach the file together
@@ -321,17 +342,35 @@ void clsDATEN::readSelection(const QString& SPV, std::span<Value> values, const 
     }
 }
 
+// The rows of the bound record cached by the command running on the
+// connection, or nullptr. The answer is kept while neither the binding nor
+// the commands' caches change.
+CachedRows* clsDATEN::commandRows()
+{
+    CommandRows& last = m_commandRows;
+    if (last.generation == DataCommand::generation() && last.bindingVersion == m_bindingVersion
+        && last.connection == m_connection)
+        return last.rows;
+    CachedRows* rows = nullptr;
+    DataCommand* command = DataCommand::running(connection());
+    if (command && !m_binding.ESPID.isEmpty()) {
+        rows = &command->rows(m_binding.ETABELLE, m_binding.ESPID, m_binding.ESPIDW);
+        if (!rows->usable())
+            rows = nullptr;
+    }
+    last = {DataCommand::generation(), m_bindingVersion, m_connection, rows};
+    return rows;
+}
+
 // The cached rows that serve this transfer while a command runs, or nullptr
 // when the statement must run (no command, or a selection the cache does
 // not compare exactly as the engine would: the engine then decides).
 CachedRows* clsDATEN::cachedRows(const QString& SPV, const KeyPairs& keys)
 {
-    DataCommand* command = DataCommand::running(connection());
-    if (!command || m_binding.ESPID.isEmpty())
+    CachedRows* found = commandRows();
+    if (!found)
         return nullptr;
-    CachedRows& rows = command->rows(m_binding.ETABELLE, m_binding.ESPID, m_binding.ESPIDW);
-    if (!rows.usable())
-        return nullptr;
+    CachedRows& rows = *found;
     CachedSelection& plan = m_cached;
     plan.valueColumn = rows.column(SPV);
     plan.recordKeyColumn = rows.column(m_binding.ESPID);
@@ -345,16 +384,14 @@ CachedRows* clsDATEN::cachedRows(const QString& SPV, const KeyPairs& keys)
         const int column = rows.column(key.name);
         if (column < 0)
             return nullptr;
+        if (!keys[0].name.isEmpty())
+            plan.order.push_back(column);
         if (key.value) {
             if (!rows.comparable(column, *key.value))
                 return nullptr;
             plan.conditions.push_back({column, *key.value});
         }
     }
-    if (!keys[0].name.isEmpty())
-        for (const KeyPair& key : keys)
-            if (!key.name.isEmpty())
-                plan.order.push_back(rows.column(key.name));
     plan.givenKeys = plan.conditions.size();
     for (int k = 0; k < 3; ++k) {
         if (m_binding.ESPK[k].isEmpty())
@@ -376,12 +413,17 @@ void clsDATEN::writeCached(CachedRows& rows, const QString& SPV, std::span<const
     };
     std::size_t i = 0;
     for (; i < values.size(); ++i) {
-        const int row = i < plan.rows.size() ? plan.rows[i] : rows.append();
+        const bool selected = i < plan.rows.size();
+        const int row = selected ? plan.rows[i] : rows.append();
         store(row, plan.valueColumn, stored(values[i]));
-        store(row, plan.recordKeyColumn, Value(m_binding.ESPIDW));
+        // A selected row already holds its numeric keys; text keys are
+        // stored as given (the selection ignores the case of letters).
+        if (!selected)
+            store(row, plan.recordKeyColumn, Value(m_binding.ESPIDW));
         for (std::size_t k = 0; k < plan.conditions.size(); ++k) {
             const CachedRows::Condition& key = plan.conditions[k];
-            if (k < plan.givenKeys || !key.value.toText().isEmpty())
+            const bool write = k < plan.givenKeys ? !selected || key.value.isText() : !key.value.toText().isEmpty();
+            if (write)
                 store(row, key.column, key.value);
         }
     }
@@ -422,7 +464,8 @@ bool clsDATEN::read(const QString& SPV, Value& element, const KeyPairs& keys)
 #define CLSDATEN_KEYS                                                                               \
     const QString &SPI1, const Key &SPI1W, const QString &SPI2, const Key &SPI2W, const QString &SPI3, \
         const Key &SPI3W, const QString &SPI4, const Key &SPI4W
-#define CLSDATEN_KEY_PAIRS keyPairs(SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W)
+// The transfers report their selection at once, which spares a copy of the keys.
+#define CLSDATEN_KEY_PAIRS reportSelection(SPV, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W)
 
 bool clsDATEN::DVTS(const QString& SPV, float ZAHL, CLSDATEN_KEYS)
 {
@@ -541,6 +584,18 @@ void clsDATEN::index(Number& MINI, Number& MAXI, Number& AN, const KeyPairs& key
     report(statement);
 
     ErrorHandler handler(title);
+    if (CachedRows* rows = cachedIndex(keys, last)) {
+        Value smallest, largest;
+        int number = 0;
+        rows->range(m_cached.conditions, m_cached.valueColumn, smallest, largest, number);
+        if (number == 0) {
+            MINI = MAXI = AN = 0;
+            return;
+        }
+        handler.step([&] { MINI = toNumber(smallest); }) && handler.step([&] { MAXI = toNumber(largest); })
+            && handler.step([&] { AN = toNumber(Value(std::int32_t(number))); });
+        return;
+    }
     Recordset rows;
     // Without a result set there is nothing to examine, whatever the answer.
     if (!handler.step([&] { rows = open(statement); }) || !rows.IsOpen())
@@ -560,6 +615,36 @@ void clsDATEN::index(Number& MINI, Number& MAXI, Number& AN, const KeyPairs& key
         }))
         return;
     handler.step([&] { AN = toNumber(Value(std::int32_t(rows.RecordCount()))); });
+}
+
+// The cached rows that answer Index while a command runs (the examined
+// column in m_cached.valueColumn, the restricting keys as its conditions),
+// or nullptr when the statement must run.
+CachedRows* clsDATEN::cachedIndex(const KeyPairs& keys, int last)
+{
+    CachedRows* found = commandRows();
+    if (!found)
+        return nullptr;
+    CachedRows& rows = *found;
+    m_cached.valueColumn = rows.column(keys[last].name);
+    if (m_cached.valueColumn < 0)
+        return nullptr;
+    m_cached.conditions.clear();
+    for (int k = 0; k < last; ++k) {
+        const int column = rows.column(keys[k].name);
+        if (column < 0 || !keys[k].value || !rows.comparable(column, *keys[k].value))
+            return nullptr;
+        m_cached.conditions.push_back({column, *keys[k].value});
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (m_binding.ESPK[k].isEmpty())
+            continue;
+        const int column = rows.column(m_binding.ESPK[k]);
+        if (column < 0 || rows.type(column) != ColumnType::Text)
+            return nullptr;
+        m_cached.conditions.push_back({column, Value(m_binding.ESPKW[k])});
+    }
+    return &rows;
 }
 
 void clsDATEN::Index(std::int16_t& MINI, std::int16_t& MAXI, std::int16_t& AN, const QString& SPI1,

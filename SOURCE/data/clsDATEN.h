@@ -179,12 +179,16 @@ private:
     void setTextKey(int number, const QString& column);
     void setTextKeyValue(int number, const QString& value);
     void changed() { ++m_bindingVersion; }
-    void reportSelection(const QString& SPV, const KeyPairs& keys);
+    const KeyPairs& reportSelection(const QString& SPV, const KeyPairs& keys);
+    const KeyPairs& reportSelection(const QString& SPV, const QString& SPI1, const Key& SPI1W, const QString& SPI2,
+                                    const Key& SPI2W, const QString& SPI3, const Key& SPI3W, const QString& SPI4,
+                                    const Key& SPI4W);
     void report(const Statement& statement);
     Recordset open(const Statement& statement);
 
-    bool SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values, const KeyPairs& keys);
-    bool SPALTELESEN(const QString& SPV, std::span<Value> values, const KeyPairs& keys);
+    bool SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values, const KeyPairs& selected);
+    bool SPALTELESEN(const QString& SPV, std::span<Value> values, const KeyPairs& selected);
+    CachedRows* commandRows();
     CachedRows* cachedRows(const QString& SPV, const KeyPairs& keys);
     void writeCached(CachedRows& rows, const QString& SPV, std::span<const Value> values);
     void readCached(CachedRows& rows, std::span<Value> values);
@@ -194,6 +198,7 @@ private:
     bool write(const QString& SPV, const Value& value, const KeyPairs& keys);
     bool read(const QString& SPV, Value& element, const KeyPairs& keys);
 
+    CachedRows* cachedIndex(const KeyPairs& keys, int last);
     template <typename Number>
     void index(Number& MINI, Number& MAXI, Number& AN, const KeyPairs& keys, const QString& title);
 
@@ -214,6 +219,13 @@ private:
         KeyPairs keys;
         QString text;
     } m_reported;
+
+    struct CommandRows {
+        std::uint64_t generation = ~std::uint64_t(0);
+        unsigned bindingVersion = 0;
+        Connection* connection = nullptr;
+        CachedRows* rows = nullptr;
+    } m_commandRows;
 
     // How the cached rows answer the current transfer (see cachedRows());
     // its lists are kept to spare allocations.

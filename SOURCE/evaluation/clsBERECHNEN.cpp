@@ -15,6 +15,16 @@ namespace {
 const QString Title = QStringLiteral("Auswerten/Neuberechnen");
 const QString Prefix = QStringLiteral("VB-Fehler:");
 
+// Column names, made once: the transfers take them thousands of times.
+namespace Column {
+const QString RHS = QStringLiteral("RHS"), RHW = QStringLiteral("RHW"), I1 = QStringLiteral("I1");
+const QString M1 = QStringLiteral("M1"), M2 = QStringLiteral("M2"), MC = QStringLiteral("MC");
+const QString D = QStringLiteral("D"), H = QStringLiteral("H"), V = QStringLiteral("V");
+const QString RHD = QStringLiteral("RHD"), W = QStringLiteral("W"), RH = QStringLiteral("RH");
+const QString E = QStringLiteral("E"), SR = QStringLiteral("SR"), RHSR = QStringLiteral("RHSR");
+const QString WSR = QStringLiteral("WSR");
+}
+
 // Division as the classic run time checks it: 0/0 is an invalid operation
 // (reported as an overflow), anything else over 0 a division by zero.
 double divide(double dividend, double divisor)
@@ -67,20 +77,20 @@ bool clsBERECHNEN::BERECHNUNG()
     a2.setETABELLE("A2");
 
     float rhoS = 0, rhoW = 0;
-    if (!step([&] { e1.DTVS("RHS", rhoS); }) || !step([&] { e1.DTVS("RHW", rhoW); }))
+    if (!step([&] { e1.DTVS(Column::RHS, rhoS); }) || !step([&] { e1.DTVS(Column::RHW, rhoW); }))
         return false;
 
     std::int16_t first = 0, n = 0, count = 0;
-    if (!step([&] { e2.Index(first, n, count, "I1"); }))
+    if (!step([&] { e2.Index(first, n, count, Column::I1); }))
         return false;
 
     const std::size_t size = n < 0 ? 0 : std::size_t(n) + 1;
     std::vector<float> M1(size), M2(size), MC(size);
     std::vector<Value> D(size), H(size), V(size);
     for (int i = 0; i <= int(n); ++i) {
-        if (!step([&] { e2.DTVS("M1", M1[i], "I1", i); }) || !step([&] { e2.DTVS("M2", M2[i], "I1", i); })
-            || !step([&] { e2.DTVS("MC", MC[i], "I1", i); }) || !step([&] { e2.DTVV("D", D[i], "I1", i); })
-            || !step([&] { e2.DTVV("H", H[i], "I1", i); }) || !step([&] { e2.DTVV("V", V[i], "I1", i); }))
+        if (!step([&] { e2.DTVS(Column::M1, M1[i], Column::I1, i); }) || !step([&] { e2.DTVS(Column::M2, M2[i], Column::I1, i); })
+            || !step([&] { e2.DTVS(Column::MC, MC[i], Column::I1, i); }) || !step([&] { e2.DTVV(Column::D, D[i], Column::I1, i); })
+            || !step([&] { e2.DTVV(Column::H, H[i], Column::I1, i); }) || !step([&] { e2.DTVV(Column::V, V[i], Column::I1, i); }))
             return false;
     }
     m_progress.setProgress(30);
@@ -110,13 +120,13 @@ bool clsBERECHNEN::BERECHNUNG()
 
     // The transfers report their own failures; the run goes on regardless.
     for (int i = 0; i <= int(n); ++i) {
-        a2.DVTS("RHD", RHD[i], "I1", i);
-        a2.DVTS("W", W[i], "I1", i);
-        a2.DVTS("RH", RH[i], "I1", i);
-        a2.DVTS("E", E[i], "I1", i);
-        a2.DVTS("SR", SR[i], "I1", i);
-        a2.DVTS("RHSR", RHSR[i], "I1", i);
-        a2.DVTS("WSR", WSR[i], "I1", i);
+        a2.DVTS(Column::RHD, RHD[i], Column::I1, i);
+        a2.DVTS(Column::W, W[i], Column::I1, i);
+        a2.DVTS(Column::RH, RH[i], Column::I1, i);
+        a2.DVTS(Column::E, E[i], Column::I1, i);
+        a2.DVTS(Column::SR, SR[i], Column::I1, i);
+        a2.DVTS(Column::RHSR, RHSR[i], Column::I1, i);
+        a2.DVTS(Column::WSR, WSR[i], Column::I1, i);
     }
     if (!step([&] { command.end(); }))
         return false;
