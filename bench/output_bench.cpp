@@ -1,10 +1,12 @@
-// Table drawing: a body of 10,000 rows drawn by clsTABELLE to a PDF page and
-// to the screen picture (rows in view only), against drawing the same texts
-// and lines with QPainter directly, in the same run.
+// Table drawing: header, a body of 10,000 rows and statistics drawn by
+// clsTABELLE to a PDF page and to the screen picture (rows in view only),
+// against drawing the same texts and lines with QPainter directly, in the
+// same run.
 #include "Bench.h"
 #include "DialogService.h"
 #include "PictureSurface.h"
 #include "PrinterSurface.h"
+#include "TextMarkup.h"
 #include "Value.h"
 #include "clsTABELLE.h"
 
@@ -78,33 +80,72 @@ void drawTable(DrawingSurface& surface, QScrollBar* bar, const TableCells& head,
     table.TABELLE(s, 2);
 }
 
-// The same texts and rules, placed with the same rule, straight to QPainter.
-void drawDirect(QPainter& painter, QPaintDevice& device, double pixelsPerMm, const QStringList& texts, int first,
-                int last)
-{
-    QFont font("Arial");
-    font.setPointSizeF(8);
-    painter.setFont(font);
-    painter.setPen(QPen(Qt::black, 1));
-    const QFontMetricsF metrics(font, &device);
-    const double rowHeight = metrics.height() / pixelsPerMm;
-    const double x0 = 2.5, top = 2.5 + 8 + 2 + 2 * rowHeight;
-    const double total = Columns * ColumnWidth;
-    const double height = 2 + (last - first + 1) * rowHeight;
-    auto px = [&](double mm) { return mm * pixelsPerMm; };
-    painter.drawRect(QRectF(px(x0), px(top), px(total), px(height)));
-    painter.drawRect(QRectF(px(x0 - 0.5), px(top - 0.5), px(total + 1), px(height + 1)));
-    for (int i = 1; i < Columns; ++i)
-        painter.drawLine(QPointF(px(x0 + i * ColumnWidth), px(top)), QPointF(px(x0 + i * ColumnWidth), px(top + height)));
-    double y = top + 1 + rowHeight;
-    for (int r = first; r <= last; ++r) {
-        for (int i = 0; i < Columns; ++i) {
-            const QString& text = texts[r * Columns + i];
-            const double x = x0 + i * ColumnWidth + ColumnWidth / 2 - metrics.horizontalAdvance(text) / pixelsPerMm / 2;
-            painter.drawText(QPointF(px(x), px(y - 1 - rowHeight / 2) + metrics.ascent()), text);
-        }
-        y += rowHeight;
+// The same blocks, texts and rules, straight to QPainter: texts centred in
+// their columns, each block in a double frame with a rule after each column.
+class DirectTable {
+public:
+    DirectTable(QPainter& painter, QPaintDevice& device, double pixelsPerMm)
+        : m_painter(painter), m_metrics(font(), &device), m_pixelsPerMm(pixelsPerMm)
+    {
+        painter.setFont(font());
+        painter.setPen(QPen(Qt::black, 1));
+        m_rowHeight = m_metrics.height() / pixelsPerMm;
     }
+
+    // Draws rows first..last of texts (row-major, Columns per row) as a block at top; returns its bottom.
+    double block(double top, const QStringList& texts, int first, int last)
+    {
+        const double x0 = 2.5, total = Columns * ColumnWidth;
+        const double height = 2 + (last - first + 1) * m_rowHeight;
+        m_painter.drawRect(QRectF(px(x0), px(top), px(total), px(height)));
+        m_painter.drawRect(QRectF(px(x0 - 0.5), px(top - 0.5), px(total + 1), px(height + 1)));
+        for (int i = 1; i < Columns; ++i)
+            m_painter.drawLine(QPointF(px(x0 + i * ColumnWidth), px(top)),
+                               QPointF(px(x0 + i * ColumnWidth), px(top + height)));
+        double y = top + 1 + m_rowHeight;
+        for (int r = first; r <= last; ++r) {
+            for (int i = 0; i < Columns; ++i) {
+                const QString& text = texts[r * Columns + i];
+                const double x = x0 + (i + 0.5) * ColumnWidth - m_metrics.horizontalAdvance(text) / m_pixelsPerMm / 2;
+                m_painter.drawText(QPointF(px(x), px(y - 1 - m_rowHeight / 2) + m_metrics.ascent()), text);
+            }
+            y += m_rowHeight;
+        }
+        return top + height + 0.5;
+    }
+
+private:
+    static QFont font()
+    {
+        QFont arial("Arial");
+        arial.setPointSizeF(8);
+        return arial;
+    }
+    double px(double mm) const { return mm * m_pixelsPerMm; }
+
+    QPainter& m_painter;
+    QFontMetricsF m_metrics;
+    double m_pixelsPerMm;
+    double m_rowHeight = 0;
+};
+
+void drawDirect(QPainter& painter, QPaintDevice& device, double pixelsPerMm, const QStringList& headerTexts,
+                const QStringList& texts, int first, int last)
+{
+    DirectTable table(painter, device, pixelsPerMm);
+    const QStringList statistics(3 * Columns, "1.234");
+    double top = table.block(2.5 + 8, headerTexts, 0, 1);
+    top = table.block(top, texts, first, last);
+    table.block(top, statistics, 0, 2);
+}
+
+QStringList headerTexts(const TableCells& head)
+{
+    QStringList texts;
+    for (int r = 0; r < head.rows(); ++r)
+        for (int i = 0; i < Columns; ++i)
+            texts << TextMarkup::plainText(head(i, r).toText());
+    return texts;
 }
 
 QStringList cellTexts(const TableCells& rows)
@@ -131,6 +172,7 @@ BENCHMARK(table_output)
     const TableCells head = header();
     const TableCells rows = body();
     const QStringList texts = cellTexts(rows);
+    const QStringList headTexts = headerTexts(head);
 
     const double pdf = bestMilliseconds([&] {
         PrinterSurface printer(dir.filePath("ours.pdf"), false);
@@ -146,7 +188,7 @@ BENCHMARK(table_output)
         printer.setPageOrientation(QPageLayout::Landscape);
         printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
         QPainter painter(&printer);
-        drawDirect(painter, printer, printer.resolution() / 25.4, texts, 0, Rows - 1);
+        drawDirect(painter, printer, printer.resolution() / 25.4, headTexts, texts, 0, Rows - 1);
     }, 2);
     report("10,000 rows to PDF (all rows)", pdf, pdfFloor);
 
@@ -188,7 +230,7 @@ BENCHMARK(table_output)
     const double screenFloor = bestMilliseconds([&] {
         image.fill(Qt::white);
         QPainter painter(&image);
-        drawDirect(painter, image, picture.logicalDpiX() / 25.4, texts, first, last);
+        drawDirect(painter, image, picture.logicalDpiX() / 25.4, headTexts, texts, first, last);
     }, 5);
     const QString rowsInView = QString("screen picture, rows %1 to %2 in view").arg(first).arg(last);
     report(qPrintable(rowsInView), screen, screenFloor);

@@ -69,6 +69,8 @@ void MarkupDrawer::draw(DrawingSurface& surface, MarkupFonts& fonts, double x, d
                         int halign, int valign, int angle)
 {
     const double a = angle * 0.017453292;
+    const double cosA = std::cos(a);
+    const double sinA = std::sin(a);
     fonts.capture(surface.font());
     const QString plain = TextMarkup::plainText(text);
     const double width = surface.textWidth(plain);
@@ -77,18 +79,18 @@ void MarkupDrawer::draw(DrawingSurface& surface, MarkupFonts& fonts, double x, d
     double x0 = x;
     double y0 = y;
     if (halign == 1) {
-        x0 = x - width * std::cos(a) / 2;
-        y0 = y + width * std::sin(a) / 2;
+        x0 = x - width * cosA / 2;
+        y0 = y + width * sinA / 2;
     } else if (halign == 2) {
-        x0 = x - width * std::cos(a);
-        y0 = y + width * std::sin(a);
+        x0 = x - width * cosA;
+        y0 = y + width * sinA;
     }
     if (valign == 1) {
-        x0 -= height * std::sin(a) / 2;
-        y0 -= height * std::cos(a) / 2;
+        x0 -= height * sinA / 2;
+        y0 -= height * cosA / 2;
     } else if (valign == 2) {
-        x0 -= height * std::sin(a);
-        y0 -= height * std::cos(a);
+        x0 -= height * sinA;
+        y0 -= height * cosA;
     }
 
     const SurfaceFont captured = fonts.slot(MarkupFonts::Captured);
@@ -100,10 +102,10 @@ void MarkupDrawer::draw(DrawingSurface& surface, MarkupFonts& fonts, double x, d
             const Placement placement = place(surface, fonts, run, slot);
             slot = placement.slot;
             const double d = placement.shift;
-            const double w = drawRun(surface, run, x0 - d * std::sin(a), y0 - d * std::cos(a), a, angle);
+            const double w = drawRun(surface, run, x0 - d * sinA, y0 - d * cosA, a, angle);
             surface.setFont(captured);
-            x0 += w * std::cos(a);
-            y0 -= w * std::sin(a);
+            x0 += w * cosA;
+            y0 -= w * sinA;
         }
     } catch (...) {
         surface.setFont(captured);

@@ -78,7 +78,10 @@ void PictureSurface::endPainting()
 void PictureSurface::clear()
 {
     endPainting();
-    m_image = newImage();
+    if (m_image.size() == size())
+        m_image.fill(color(m_backColor));
+    else
+        m_image = newImage();
     update();
 }
 

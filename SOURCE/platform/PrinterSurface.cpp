@@ -17,6 +17,12 @@ PrinterSurface::PrinterSurface(const QString& pdfPath, bool preferPrinter)
     }
     m_printer.setPageSize(QPageSize(QPageSize::A4));
     m_printer.setPageOrientation(QPageLayout::Portrait);
+    measurePage();
+}
+
+void PrinterSurface::measurePage()
+{
+    m_sizeMm = m_printer.pageLayout().paintRect(QPageLayout::Millimeter).size();
 }
 
 PrinterSurface::~PrinterSurface()
@@ -29,10 +35,6 @@ bool PrinterSurface::printerExists()
     return !QPrinterInfo::defaultPrinter().isNull();
 }
 
-QSizeF PrinterSurface::sizeMm() const
-{
-    return m_printer.pageLayout().paintRect(QPageLayout::Millimeter).size();
-}
 
 double PrinterSurface::pixelsPerMmX() const
 {
@@ -49,6 +51,7 @@ void PrinterSurface::setPaperSize(int code)
     if (code != PaperA4)
         throw RuntimeError(RuntimeError::InvalidPropertyValue, "Invalid property value");
     m_printer.setPageSize(QPageSize(QPageSize::A4));
+    measurePage();
 }
 
 int PrinterSurface::orientation() const
@@ -61,6 +64,7 @@ void PrinterSurface::setOrientation(int orientation)
     if (orientation != Portrait && orientation != Landscape)
         throw RuntimeError(RuntimeError::InvalidPropertyValue, "Invalid property value");
     m_printer.setPageOrientation(orientation == Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    measurePage();
 }
 
 QPainter& PrinterSurface::painter()

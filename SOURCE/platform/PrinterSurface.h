@@ -24,7 +24,7 @@ public:
 
     QString name() const override { return QStringLiteral("Printer"); }
     bool isPrinter() const override { return true; }
-    QSizeF sizeMm() const override;
+    QSizeF sizeMm() const override { return m_sizeMm; }
     double pixelsPerMmX() const override;
     double pixelsPerMmY() const override;
 
@@ -48,6 +48,10 @@ protected:
     void clear() override {}
 
 private:
+    // The printable area, read again whenever paper or orientation change.
+    void measurePage();
+
     QPrinter m_printer;
+    QSizeF m_sizeMm;
     QPainter m_painter;
 };
