@@ -113,15 +113,18 @@ BENCHMARK(calculation)
             FileSystem::copyFile(base, path, true);
             return path;
         };
+        // Best of five, floor and calculation taking turns, so both meet the
+        // same load of the machine.
+        constexpr int Repeat = 5;
         double floor = 1e300, first = 1e300, second = 1e300;
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < Repeat; ++k) {
             const QString floorPath = copy("floor.mdb");
             floor = std::min(floor, bestMilliseconds([&] { floorRun(floorPath); }, 1));
             first = std::min(first, calculation(copy("run.mdb")));
         }
         // Second runs: the A2 rows exist, the inputs (and so the results) changed.
         const QString path = dir.filePath("run.mdb");
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < Repeat; ++k) {
             {
                 Connection db;
                 db.open(Connection::connectionString(path));

@@ -417,8 +417,12 @@ private slots:
         QTest::addColumn<int>("mini");
         QTest::addColumn<int>("maxi");
         QTest::addColumn<int>("count");
-        QTest::newRow("specimens") << 5 << 1 << 4 << 3;
-        QTest::newRow("no specimens") << 6 << 0 << 0 << 0;
+        QTest::addColumn<bool>("inCommand");
+        for (bool inCommand : {false, true}) {
+            const char* how = inCommand ? " in a command" : "";
+            QTest::addRow("specimens%s", how) << 5 << 1 << 4 << 3 << inCommand;
+            QTest::addRow("no specimens%s", how) << 6 << 0 << 0 << 0 << inCommand;
+        }
     }
 
     void index()
@@ -427,11 +431,15 @@ private slots:
         QFETCH(int, mini);
         QFETCH(int, maxi);
         QFETCH(int, count);
+        QFETCH(bool, inCommand);
         addSpecimen(5, 4, "A", 1);
         addSpecimen(5, 1, "B", 1);
         addSpecimen(5, 2, "C", 1);
         auto data = onE2();
         data->setESPIDW(record);
+        std::optional<DataCommand> command;
+        if (inCommand)
+            command.emplace(db());
         std::int16_t MINI = -1, MAXI = -1, AN = -1;
         data->Index(MINI, MAXI, AN, "I1");
         QCOMPARE(int(MINI), mini);
@@ -553,6 +561,75 @@ private slots:
         std::int32_t id = 0;
         QVERIFY(data.DTVL("ID", id));   // still the working copy
         QCOMPARE(id, 5);
+    }
+
+    // A write that would give a row the key of another fails as the engine
+    // refuses it, and leaves the row as it was.
+    void duplicateKeyIsRefused_data() { columnWrites_data(); }
+
+    void duplicateKeyIsRefused()
+    {
+        QFETCH(bool, inCommand);
+        addSpecimen(5, 0, "A", 10);
+        addSpecimen(5, 1, "B", 11);
+        auto data = onE2();
+        {
+            std::optional<DataCommand> command;
+            if (inCommand)
+                command.emplace(db());
+            QVERIFY(data->DVTS("M2", 5, "I1", 0));
+            // The first row of the record would take the running number of the second.
+            QVERIFY(!data->DVTI("I1", 1));
+            QVERIFY(data->DVTI("I1", 7));
+        }
+        checkMessage("Wert 1 kann nicht in die Spalte I1 der Tabelle E2 gespeichert werden!",
+                     Msg::OkOnly | Msg::Exclamation, "Datenfehler");
+        QCOMPARE(column("I1"), QStringList({"7"}));
+        QCOMPARE(column("CONT"), QStringList({"A"}));
+        QCOMPARE(column("M2"), QStringList({"5"}));
+    }
+
+    // The keys are stored after the value: a key column written as the value
+    // column keeps the key's value.
+    void keyColumnAsValueKeepsTheKey_data() { columnWrites_data(); }
+
+    void keyColumnAsValueKeepsTheKey()
+    {
+        QFETCH(bool, inCommand);
+        addSpecimen(5, 0, "A", 10);
+        auto data = onE2();
+        {
+            std::optional<DataCommand> command;
+            if (inCommand)
+                command.emplace(db());
+            QVERIFY(data->DVTI("I1", 3, "I1", 0));
+        }
+        QCOMPARE(column("I1"), QStringList({"0"}));
+    }
+
+    // A command begun while another runs joins it; the outer one commits,
+    // also when it is left without end().
+    void joinedCommandCommitsWithTheOuter()
+    {
+        auto data = onE2();
+        Connection other;
+        other.open(Connection::connectionString(db().path()));
+        const auto committedRows = [&] {
+            Recordset rows(other, "SELECT COUNT(*) FROM [E2]");
+            return rows.Field(0).toLong();
+        };
+        {
+            DataCommand outer(db());
+            {
+                DataCommand inner(db());
+                QVERIFY(data->DVTS("M1", 1, "I1", 0));
+                inner.end();
+            }
+            QCOMPARE(committedRows(), 0);
+            QVERIFY(data->DVTS("M1", 2, "I1", 1));
+        }
+        QCOMPARE(committedRows(), 2);
+        QVERIFY(!db().inTransaction());
     }
 
     // Inside a command, a statement of another kind sees the held-back writes,

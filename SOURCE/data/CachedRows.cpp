@@ -1,6 +1,7 @@
 #include "CachedRows.h"
 
 #include "Connection.h"
+#include "RuntimeError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,6 +101,13 @@ CachedRows::CachedRows(Connection& connection, const QString& table, const QStri
     m_width = m_columns.size();
     m_usable = m_usable && m_width <= MaxColumns;
     m_indexes.resize(m_width);
+    // The unique key's columns, the one that tells the cached rows apart
+    // (not the record key they all share) first: duplicates are looked up by it.
+    for (const QString& name : Schema::uniqueKey(table))
+        if (const int position = column(name); position >= 0)
+            m_unique.push_back(position);
+    std::stable_partition(m_unique.begin(), m_unique.end(),
+                          [&](int position) { return compareText(m_columns[position], keyColumn) != 0; });
     if (m_usable) {
         m_rows.reserve(rows);
         m_values.reserve(std::size_t(rows) * m_width);
@@ -276,6 +284,46 @@ void CachedRows::setValue(int row, int column, const Value& newValue)
         addToIndex(index, column, row);
     m_rows[row].dirty |= std::uint64_t(1) << column;
     m_changed = true;
+}
+
+void CachedRows::checkUnique(int row, const std::vector<std::pair<int, Value>>& changes)
+{
+    if (m_unique.empty())
+        return;
+    // The last change of a column is the one that stays.
+    const auto change = [&](int column) -> const Value* {
+        for (auto it = changes.rbegin(); it != changes.rend(); ++it)
+            if (it->first == column)
+                return &it->second;
+        return nullptr;
+    };
+    if (std::none_of(m_unique.begin(), m_unique.end(), [&](int column) { return change(column); }))
+        return;
+    std::vector<const Value*> key;
+    for (int column : m_unique) {
+        const Value* value = change(column);
+        if (!value && row >= 0)
+            value = &this->value(row, column);
+        if (!value || rank(*value) == 0)
+            return;   // Null never conflicts
+        key.push_back(value);
+    }
+    const std::vector<int>* candidates = bucket(indexOf(m_unique[0]), m_unique[0], *key[0], false);
+    if (!candidates)
+        return;
+    for (int other : *candidates) {
+        if (other == row || m_rows[other].deleted)
+            continue;
+        bool same = true;
+        for (std::size_t k = 0; k < m_unique.size() && same; ++k)
+            same = compare(value(other, m_unique[k]), *key[k]) == 0;
+        if (same) {
+            QStringList names;
+            for (int column : m_unique)
+                names << m_table + "." + m_columns[column];
+            throw RuntimeError(SQLITE_CONSTRAINT_UNIQUE, "UNIQUE constraint failed: " + names.join(", "));
+        }
+    }
 }
 
 int CachedRows::append()

@@ -52,6 +52,10 @@ public:
     const Value& value(int row, int column) const { return m_values[std::size_t(row) * m_width + column]; }
     // Stores an already converted value; an equal value changes nothing.
     void setValue(int row, int column, const Value& value);
+    // Throws the engine's error when the changes (column, converted value;
+    // the last change of a column counts) would give the row (-1: a new
+    // one) the unique key of another row.
+    void checkUnique(int row, const std::vector<std::pair<int, Value>>& changes);
     // A new row with Null in every column; returns its position.
     int append();
     void remove(int row);
@@ -97,6 +101,7 @@ private:
     std::vector<Row> m_rows;
     std::vector<Value> m_values;       // row after row
     std::vector<ColumnIndex> m_indexes;
+    std::vector<int> m_unique;         // columns of the unique index
     // Names looked up lately, known by their text's address: a caller that
     // passes the same string again finds its column without comparing. The
     // copies keep those texts alive, so an address never means another name.

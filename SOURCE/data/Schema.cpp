@@ -123,3 +123,11 @@ std::optional<ColumnType> Schema::columnType(const QString& table, const QString
         return std::nullopt;
     return *found;
 }
+
+QStringList Schema::uniqueKey(const QString& table)
+{
+    for (const TableDefinition& t : allTables())
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+            return t.uniqueKey;
+    return {};
+}

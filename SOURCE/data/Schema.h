@@ -40,6 +40,8 @@ public:
 
     // The program's value type of a column, if the column is one of ours.
     static std::optional<ColumnType> columnType(const QString& table, const QString& column);
+    // The columns of a table's unique index; empty when it has none.
+    static QStringList uniqueKey(const QString& table);
 
     // CREATE TABLE and CREATE INDEX statements of one table.
     static QStringList statements(const TableDefinition& table);

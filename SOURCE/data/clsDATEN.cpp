@@ -406,26 +406,37 @@ CachedRows* clsDATEN::cachedRows(const QString& SPV, const KeyPairs& keys)
 
 void clsDATEN::writeCached(CachedRows& rows, const QString& SPV, std::span<const Value> values)
 {
-    const CachedSelection& plan = m_cached;
-    rows.select(plan.conditions, plan.order, m_cached.rows);
-    const auto store = [&](int row, int column, const Value& value) {
-        rows.setValue(row, column, Recordset::convert(value, rows.type(column), SPV));
+    CachedSelection& plan = m_cached;
+    rows.select(plan.conditions, plan.order, plan.rows);
+    const auto converted = [&](int column, const Value& value) {
+        return Recordset::convert(value, rows.type(column), SPV);
     };
     std::size_t i = 0;
     for (; i < values.size(); ++i) {
+        // Everything a row receives is converted and checked first, so a
+        // failing row stays as it was, as the engine leaves it.
         const bool selected = i < plan.rows.size();
-        const int row = selected ? plan.rows[i] : rows.append();
-        store(row, plan.valueColumn, stored(values[i]));
-        // A selected row already holds its numeric keys; text keys are
-        // stored as given (the selection ignores the case of letters).
-        if (!selected)
-            store(row, plan.recordKeyColumn, Value(m_binding.ESPIDW));
+        std::vector<std::pair<int, Value>>& changes = plan.changes;
+        changes.clear();
+        changes.emplace_back(plan.valueColumn, converted(plan.valueColumn, stored(values[i])));
+        // The keys are stored after the value, so a key written as the value
+        // column gets the key's value. A selected row already holds its
+        // numeric keys; text keys are stored as given (the selection ignores
+        // the case of letters).
+        const auto holds = [&](int column) { return selected && column != plan.valueColumn; };
+        if (!holds(plan.recordKeyColumn))
+            changes.emplace_back(plan.recordKeyColumn, converted(plan.recordKeyColumn, Value(m_binding.ESPIDW)));
         for (std::size_t k = 0; k < plan.conditions.size(); ++k) {
             const CachedRows::Condition& key = plan.conditions[k];
-            const bool write = k < plan.givenKeys ? !selected || key.value.isText() : !key.value.toText().isEmpty();
+            const bool write = k < plan.givenKeys ? !holds(key.column) || key.value.isText()
+                                                  : !key.value.toText().isEmpty();
             if (write)
-                store(row, key.column, key.value);
+                changes.emplace_back(key.column, converted(key.column, key.value));
         }
+        rows.checkUnique(selected ? plan.rows[i] : -1, changes);
+        const int row = selected ? plan.rows[i] : rows.append();
+        for (const auto& [column, value] : changes)
+            rows.setValue(row, column, value);
     }
     for (; i < plan.rows.size(); ++i)
         rows.remove(plan.rows[i]);

@@ -237,5 +237,6 @@ private:
         std::size_t givenKeys = 0;
         std::vector<int> order;
         std::vector<int> rows;
+        std::vector<std::pair<int, Value>> changes;   // of the row being written
     } m_cached;
 };
