@@ -219,6 +219,15 @@ private slots:
         QCOMPARE(m_progress.values, QList<int>({0, 30}));
     }
 
+    void closedWorkingCopyIsReported()
+    {
+        db().close();
+        m_dialogs->answer(Msg::Cancel);
+        QVERIFY(!calculate());
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        checkError(0, 3704, "Operation is not allowed when the object is closed.");
+    }
+
     void newRunOverwritesItsRowsOnly()
     {
         addRecord(5, true, Value(2.65f));

@@ -550,6 +550,40 @@ private slots:
         QCOMPARE(found, (std::vector<std::int32_t>{2, 3, 4}));
     }
 
+    // The input form reads a container's designation and mass by its number.
+    void presets_data()
+    {
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<QString>("container");
+        QTest::newRow("presets database") << "VALDOR" << "VORGABE";
+        QTest::newRow("development context: working copy") << "SOURCE/VALDOR" << "ARBEITSKOPIE";
+    }
+
+    void presets()
+    {
+        QFETCH(QString, programFolder);
+        QFETCH(QString, container);
+        WorkingContext context(m_dir->filePath(programFolder), m_environment.get());
+        context.cnnX().open(Connection::connectionString(db().path()));
+        db().execute("INSERT INTO [VALDOR_V1] ([IDC],[CONT],[MC]) VALUES (1,'ARBEITSKOPIE',1.5)");
+        const QString presetsPath = m_dir->filePath("VORGABE.mdb");
+        Schema::createPresetsDatabase(presetsPath);
+        context.cnnX_V().open(Connection::connectionString(presetsPath));
+        context.cnnX_V().execute("INSERT INTO [VALDOR_V1] ([IDC],[CONT],[MC]) VALUES (1,'VORGABE',42.5)");
+
+        clsDATEN data(context);
+        data.setEBOV(true);
+        data.setETABELLE("VALDOR_V1");
+        data.setESPID("IDC");
+        data.setESPIDW(1);
+        Value name;
+        float mass = 0;
+        QVERIFY(data.DTVV("CONT", name));
+        QVERIFY(data.DTVS("MC", mass));
+        QCOMPARE(name, Value(container));
+        QCOMPARE(mass, container == "VORGABE" ? 42.5f : 1.5f);
+    }
+
     void einfmdbMissingFileKeepsBinding()
     {
         m_environment->settings["Datenbankpfad"] = m_dir->filePath("nowhere");

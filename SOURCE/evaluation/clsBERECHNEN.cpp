@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -69,7 +70,9 @@ bool clsBERECHNEN::BERECHNUNG()
     const auto step = [&](auto&& body) { return attempt(handler, body); };
 
     m_progress.setProgress(0);
-    DataCommand command(m_context.cnnX());
+    std::optional<DataCommand> command;
+    if (!step([&] { command.emplace(m_context.cnnX()); }))
+        return false;
     clsDATEN e1(m_context), e2(m_context), a1(m_context), a2(m_context);
     e1.setETABELLE("E1");
     e2.setETABELLE("E2");
@@ -128,7 +131,7 @@ bool clsBERECHNEN::BERECHNUNG()
         a2.DVTS(Column::RHSR, RHSR[i], Column::I1, i);
         a2.DVTS(Column::WSR, WSR[i], Column::I1, i);
     }
-    if (!step([&] { command.end(); }))
+    if (command && !step([&] { command->end(); }))
         return false;
     m_progress.setProgress(100);
     return true;
