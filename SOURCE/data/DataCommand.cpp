@@ -4,6 +4,7 @@
 #include "Connection.h"
 
 #include <QDebug>
+#include <QScopedValueRollback>
 #include <algorithm>
 
 namespace {
@@ -15,15 +16,7 @@ std::vector<DataCommand*>& runningCommands()
 }
 
 // Marks a stretch in which the command runs statements of its own.
-class Busy {
-public:
-    explicit Busy(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
-    ~Busy() { m_flag = m_previous; }
-
-private:
-    bool& m_flag;
-    bool m_previous;
-};
+using Busy = QScopedValueRollback<bool>;
 }
 
 DataCommand::DataCommand(Connection& connection) : m_connection(connection)
@@ -63,7 +56,7 @@ CachedRows& DataCommand::rows(const QString& table, const QString& keyColumn, st
     for (const auto& rows : m_rows)
         if (rows->holds(table, keyColumn, keyValue))
             return *rows;
-    Busy busy(m_busy);
+    Busy busy(m_busy, true);
     ++s_generation;
     // Rows of one table are cached under one key column only, so no row is
     // held twice.
@@ -81,7 +74,7 @@ CachedRows& DataCommand::rows(const QString& table, const QString& keyColumn, st
 
 void DataCommand::flush()
 {
-    Busy busy(m_busy);
+    Busy busy(m_busy, true);
     for (const auto& rows : m_rows)
         rows->flush();
 }
@@ -118,7 +111,7 @@ void DataCommand::end()
     }
     try {
         flush();
-        Busy busy(m_busy);
+        Busy busy(m_busy, true);
         m_connection.commit();
     } catch (...) {
         finish();

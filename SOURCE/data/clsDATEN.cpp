@@ -77,17 +77,20 @@ clsDATEN::Statement clsDATEN::selection(const Binding& binding, const QString& S
             statement.add(",[" + column + "]");
     statement.add(" FROM [" + binding.ETABELLE + "]");
 
+    bool condition = false;
     if (!binding.ESPID.isEmpty()) {
         statement.add(" WHERE [" + binding.ESPID + "] = ");
         statement.addValue(Value(binding.ESPIDW), QString::number(binding.ESPIDW));
+        condition = true;
     }
     for (const KeyPair& key : keys) {
         if (!key.value)
             continue;
         statement.add(" AND [" + key.name + "]=");
         statement.addValue(*key.value, key.value->toText());
+        condition = true;
     }
-    const QString textKeyStart[3] = {binding.ESPID.isEmpty() ? " WHERE [" : " AND [", " AND [", "  AND ["};
+    const QString textKeyStart[3] = {condition ? " AND [" : " WHERE [", " AND [", "  AND ["};
     for (int k = 0; k < 3; ++k) {
         if (binding.ESPK[k].isEmpty())
             continue;
