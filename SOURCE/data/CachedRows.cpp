@@ -129,15 +129,14 @@ bool CachedRows::holds(const QString& table, const QString& keyColumn, std::int3
 
 int CachedRows::column(const QString& name) const
 {
-    for (const RecentName& recent : m_recent)
-        if (recent.name.constData() == name.constData() && recent.name.size() == name.size() && !name.isEmpty())
-            return recent.column;
+    RecentName& recent = m_recent[(reinterpret_cast<std::uintptr_t>(name.constData()) >> 4) % m_recent.size()];
+    if (recent.name.constData() == name.constData() && recent.name.size() == name.size() && !name.isEmpty())
+        return recent.column;
     int found = -1;
     for (int i = 0; i < int(m_width) && found < 0; ++i)
         if (m_columns[i].size() == name.size() && compareText(m_columns[i], name) == 0)
             found = i;
-    m_recent[m_nextRecent] = {name, found};
-    m_nextRecent = (m_nextRecent + 1) % m_recent.size();
+    recent = {name, found};
     return found;
 }
 
@@ -154,8 +153,8 @@ bool CachedRows::matches(int row, const Condition& condition) const
     if (rank(stored) == 0)
         return false;
     if (isText(condition.column))
-        return compareText(stored.toText(), condition.value.toText()) == 0;
-    return number(stored) == number(condition.value);
+        return compareText(stored.toText(), condition.value->toText()) == 0;
+    return number(stored) == number(*condition.value);
 }
 
 int CachedRows::compare(const Value& x, const Value& y) const
@@ -234,7 +233,7 @@ void CachedRows::select(const std::vector<Condition>& conditions, const std::vec
                 rows.push_back(row);
     } else {
         const Condition& first = conditions.front();
-        const std::vector<int>* candidates = bucket(indexOf(first.column), first.column, first.value, false);
+        const std::vector<int>* candidates = bucket(indexOf(first.column), first.column, *first.value, false);
         if (!candidates)
             return;
         for (int row : *candidates) {

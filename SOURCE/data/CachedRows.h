@@ -38,9 +38,10 @@ public:
     // numbers with numbers, text with text (never Null or an empty value).
     bool comparable(int column, const Value& value) const;
 
+    // A column and the value it must hold; the value lives with the caller.
     struct Condition {
         int column;
-        Value value;
+        const Value* value;
     };
     // The live rows meeting every condition (column equal to value), sorted
     // by the order columns; rows that sort alike keep the table's order.
@@ -102,13 +103,12 @@ private:
     std::vector<Value> m_values;       // row after row
     std::vector<ColumnIndex> m_indexes;
     std::vector<int> m_unique;         // columns of the unique index
-    // Names looked up lately, known by their text's address: a caller that
+    // Names looked up lately, kept by their text's address: a caller that
     // passes the same string again finds its column without comparing. The
     // copies keep those texts alive, so an address never means another name.
     struct RecentName {
         QString name;
         int column = -1;
     };
-    mutable std::array<RecentName, 16> m_recent;
-    mutable std::size_t m_nextRecent = 0;
+    mutable std::array<RecentName, 32> m_recent;
 };

@@ -35,6 +35,14 @@ Value stored(const Value& value)
     return value.isText() && value.toText().isEmpty() ? Value::null() : value;
 }
 
+// Copies a text unless the target already shares it (a transfer names the
+// same columns again and again).
+void assign(QString& target, const QString& text)
+{
+    if (target.constData() != text.constData() || target.size() != text.size())
+        target = text;
+}
+
 void dataError(const QString& text)
 {
     DialogService::instance().msgBox(text, Msg::OkOnly | Msg::Exclamation, DataErrorTitle);
@@ -114,7 +122,7 @@ const clsDATEN::KeyPairs& clsDATEN::reportSelection(const QString& SPV, const Ke
         m_reported.binding = m_binding;
         m_reported.bindingVersion = m_bindingVersion;
     }
-    m_reported.SPV = SPV;
+    assign(m_reported.SPV, SPV);
     if (&keys != &m_reported.keys)
         m_reported.keys = keys;
     return m_reported.keys;
@@ -125,14 +133,12 @@ const clsDATEN::KeyPairs& clsDATEN::reportSelection(const QString& SPV, const QS
                                                     const Key& SPI3W, const QString& SPI4, const Key& SPI4W)
 {
     KeyPairs& keys = m_reported.keys;
-    keys[0].name = SPI1;
-    keys[0].value = SPI1W;
-    keys[1].name = SPI2;
-    keys[1].value = SPI2W;
-    keys[2].name = SPI3;
-    keys[2].value = SPI3W;
-    keys[3].name = SPI4;
-    keys[3].value = SPI4W;
+    const QString* names[] = {&SPI1, &SPI2, &SPI3, &SPI4};
+    const Key* values[] = {&SPI1W, &SPI2W, &SPI3W, &SPI4W};
+    for (int k = 0; k < 4; ++k) {
+        assign(keys[k].name, *names[k]);
+        keys[k].value = *values[k];
+    }
     return reportSelection(SPV, keys);
 }
 
@@ -392,7 +398,7 @@ CachedRows* clsDATEN::cachedRows(const QString& SPV, const KeyPairs& keys)
         if (key.value) {
             if (!rows.comparable(column, *key.value))
                 return nullptr;
-            plan.conditions.push_back({column, *key.value});
+            plan.conditions.push_back({column, &*key.value});
         }
     }
     plan.givenKeys = plan.conditions.size();
@@ -402,7 +408,8 @@ CachedRows* clsDATEN::cachedRows(const QString& SPV, const KeyPairs& keys)
         const int column = rows.column(m_binding.ESPK[k]);
         if (column < 0 || rows.type(column) != ColumnType::Text)
             return nullptr;
-        plan.conditions.push_back({column, Value(m_binding.ESPKW[k])});
+        plan.textKeyValues[k] = Value(m_binding.ESPKW[k]);
+        plan.conditions.push_back({column, &plan.textKeyValues[k]});
     }
     return &rows;
 }
@@ -431,10 +438,10 @@ void clsDATEN::writeCached(CachedRows& rows, const QString& SPV, std::span<const
             changes.emplace_back(plan.recordKeyColumn, converted(plan.recordKeyColumn, Value(m_binding.ESPIDW)));
         for (std::size_t k = 0; k < plan.conditions.size(); ++k) {
             const CachedRows::Condition& key = plan.conditions[k];
-            const bool write = k < plan.givenKeys ? !holds(key.column) || key.value.isText()
-                                                  : !key.value.toText().isEmpty();
+            const bool write = k < plan.givenKeys ? !holds(key.column) || key.value->isText()
+                                                  : !key.value->toText().isEmpty();
             if (write)
-                changes.emplace_back(key.column, converted(key.column, key.value));
+                changes.emplace_back(key.column, converted(key.column, *key.value));
         }
         rows.checkUnique(selected ? plan.rows[i] : -1, changes);
         const int row = selected ? plan.rows[i] : rows.append();
@@ -648,7 +655,7 @@ CachedRows* clsDATEN::cachedIndex(const KeyPairs& keys, int last)
         const int column = rows.column(keys[k].name);
         if (column < 0 || !keys[k].value || !rows.comparable(column, *keys[k].value))
             return nullptr;
-        m_cached.conditions.push_back({column, *keys[k].value});
+        m_cached.conditions.push_back({column, &*keys[k].value});
     }
     for (int k = 0; k < 3; ++k) {
         if (m_binding.ESPK[k].isEmpty())
@@ -656,7 +663,8 @@ CachedRows* clsDATEN::cachedIndex(const KeyPairs& keys, int last)
         const int column = rows.column(m_binding.ESPK[k]);
         if (column < 0 || rows.type(column) != ColumnType::Text)
             return nullptr;
-        m_cached.conditions.push_back({column, Value(m_binding.ESPKW[k])});
+        m_cached.textKeyValues[k] = Value(m_binding.ESPKW[k]);
+        m_cached.conditions.push_back({column, &m_cached.textKeyValues[k]});
     }
     return &rows;
 }

@@ -238,5 +238,6 @@ private:
         std::vector<int> order;
         std::vector<int> rows;
         std::vector<std::pair<int, Value>> changes;   // of the row being written
+        std::array<Value, 3> textKeyValues;            // the conditions of the text keys
     } m_cached;
 };
