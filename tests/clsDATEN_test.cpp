@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <random>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -664,6 +665,83 @@ private slots:
         }
         QCOMPARE(committedRows(), 2);
         QVERIFY(!db().inTransaction());
+    }
+
+    // Many mixed transfers give the same answers, messages and rows whether
+    // each runs its own statement or a command serves them from its cache.
+    void commandAgreesWithStatements()
+    {
+        const char* containers[] = {"A", "a", "B", "O'B"};
+        for (int i = 0; i < 4; ++i)
+            addSpecimen(5, i, containers[i], 10 + i);
+        addSpecimen(6, 0, "A", 20);
+        const QString copyPath = m_dir->filePath("COPY.mdb");
+        QVERIFY(QFile::copy(db().path(), copyPath));
+        WorkingContext cached(m_dir->filePath("VALDOR"), m_environment.get());
+        cached.cnnX().open(Connection::connectionString(copyPath));
+        clsDATEN direct(*m_context), served(cached);
+        std::optional<DataCommand> command(std::in_place, cached.cnnX());
+
+        std::mt19937 random(20261213);
+        const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        const QString columns[] = {"M1", "CONT", "I1", "D"};
+        for (int step = 0; step < 1500; ++step) {
+            if (step % 97 == 96) {   // commands end and begin between transfers
+                command.reset();
+                command.emplace(cached.cnnX());
+            }
+            const std::int32_t record = pick(4) == 0 ? 6 : 5;
+            const QString textKey = pick(3) == 0 ? "CONT" : "";
+            const QString textKeyValue = containers[pick(4)];
+            const QString keyName = pick(4) == 0 ? "" : "I1";
+            const Key keyValue = keyName.isEmpty() || pick(3) == 0 ? Key() : Key(pick(5));
+            const QString keyName2 = !keyName.isEmpty() && pick(3) == 0 ? "CONT" : "";
+            const Key keyValue2 = keyName2.isEmpty() || pick(2) == 0 ? Key() : Key(Value(containers[pick(4)]));
+            const QString column = columns[pick(4)];
+            Value value;
+            switch (pick(5)) {
+            case 0: value = Value(float(pick(100)) / 4); break;
+            case 1: value = Value(QString(containers[pick(4)])); break;
+            case 2: value = Value(""); break;
+            case 3: value = Value(std::int16_t(pick(6))); break;
+            default: break;   // empty
+            }
+            const bool writing = pick(2) == 0;
+            const auto transfer = [&](clsDATEN& data, Value& read) {
+                data.setETABELLE("E2");
+                data.setESPIDW(record);
+                data.setESPK1(textKey);
+                data.setESPK1W(textKeyValue);
+                return writing ? data.DVTV(column, value, keyName, keyValue, keyName2, keyValue2)
+                               : data.DTVV(column, read, keyName, keyValue, keyName2, keyValue2);
+            };
+            Value readDirect("unread"), readServed("unread");
+            const int before = m_dialogs->messages().size();
+            const bool okDirect = transfer(direct, readDirect);
+            const int shownDirect = m_dialogs->messages().size() - before;
+            const bool okServed = transfer(served, readServed);
+            const QString what = QString("step %1: %2 %3 of %4 at %5=%6, text key %7='%8'")
+                                     .arg(step).arg(writing ? "write" : "read", column, QString::number(record),
+                                                    keyName, keyValue ? keyValue->toText() : "-", textKey, textKeyValue);
+            QVERIFY2(okDirect == okServed, qPrintable(what));
+            QVERIFY2(m_dialogs->messages().size() - before == 2 * shownDirect, qPrintable(what));
+            QVERIFY2(readDirect == readServed, qPrintable(what + ": " + readDirect.toText() + " / " + readServed.toText()));
+            QCOMPARE(served.lastStatement(), direct.lastStatement());
+        }
+        command.reset();
+        const auto rows = [](Connection& connection) {
+            QStringList all;
+            Recordset rows(connection, "SELECT [ID],[I1],[CONT],[M1],[D] FROM [E2]");
+            for (; !rows.IsEOF(); rows.MoveNext()) {
+                QStringList row;
+                for (int i = 0; i < rows.FieldCount(); ++i)
+                    row << (rows.Field(i).isNull() ? "Null" : rows.Field(i).toText());
+                all << row.join("|");
+            }
+            all.sort();
+            return all;
+        };
+        QCOMPARE(rows(cached.cnnX()), rows(db()));
     }
 
     // Inside a command, a statement of another kind sees the held-back writes,

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace {
@@ -244,8 +245,18 @@ void CachedRows::select(const std::vector<Condition>& conditions, const std::vec
                 rows.push_back(row);
         }
     }
-    if (!order.empty() && rows.size() > 1)
-        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return less(a, b, order); });
+    // The engine reads a record's rows along the unique index, rows alike in
+    // it by their identity (rows not yet written come last), and sorts them
+    // from there: rows alike in the order columns keep that order.
+    const auto identity = [&](int row) {
+        return m_rows[row].rowid != 0 ? m_rows[row].rowid : std::numeric_limits<long long>::max();
+    };
+    const auto read = [&](int a, int b) {
+        return less(a, b, m_unique) || (!less(b, a, m_unique) && identity(a) < identity(b));
+    };
+    if (rows.size() > 1)
+        std::stable_sort(rows.begin(), rows.end(),
+                         [&](int a, int b) { return less(a, b, order) || (!less(b, a, order) && read(a, b)); });
 }
 
 void CachedRows::range(const std::vector<Condition>& conditions, int column, Value& smallest, Value& largest,

@@ -44,7 +44,8 @@ public:
         const Value* value;
     };
     // The live rows meeting every condition (column equal to value), sorted
-    // by the order columns; rows that sort alike keep the table's order.
+    // by the order columns, then the way the engine reads them: along the
+    // table's unique index, then by the rows' identities.
     void select(const std::vector<Condition>& conditions, const std::vector<int>& order, std::vector<int>& rows);
     // The smallest and largest value of a column over the rows meeting the
     // conditions, in the order of select(), and their number.

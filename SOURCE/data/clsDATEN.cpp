@@ -295,23 +295,16 @@ void clsDATEN::writeSelection(const QString& SPV, std::span<const Value> values,
                 rows.AddNew();
             else if (i == 0)
                 rows.MoveFirst();
+            // Fields by name: a key column that is also the value column is
+            // one field, and the key's value, stored last, is what it keeps.
             rows.SetField(0, stored(values[i]));
-            rows.SetField(1, Value(m_binding.ESPIDW));
-            int position = 2;
-            for (const KeyPair& key : keys) {
-                if (key.name.isEmpty())
-                    continue;
+            rows.SetField(m_binding.ESPID, Value(m_binding.ESPIDW));
+            for (const KeyPair& key : keys)
                 if (key.value)
-                    rows.SetField(position, *key.value);
-                ++position;
-            }
-            for (int k = 0; k < 3; ++k) {
-                if (m_binding.ESPK[k].isEmpty())
-                    continue;
-                if (!m_binding.ESPKW[k].isEmpty())
-                    rows.SetField(position, Value(m_binding.ESPKW[k]));
-                ++position;
-            }
+                    rows.SetField(key.name, *key.value);
+            for (int k = 0; k < 3; ++k)
+                if (!m_binding.ESPK[k].isEmpty() && !m_binding.ESPKW[k].isEmpty())
+                    rows.SetField(m_binding.ESPK[k], Value(m_binding.ESPKW[k]));
             rows.Update();
             if (!rows.IsEOF())
                 rows.MoveNext();
