@@ -206,6 +206,17 @@ private slots:
         QCOMPARE(r.E, 0.0f);
     }
 
+    void resultBeyondSinglePrecisionIsAnOverflow()
+    {
+        addRecord(5, true, Value(2.65f));
+        addSpecimen(5, 0, 3e38f, 0.001f, 0, Value::null());
+        m_dialogs->answer(Msg::Ok);
+        QVERIFY(calculate());
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        checkError(0, 6, "Overflow");
+        QCOMPARE(results(5, 0).W, 0.0f);
+    }
+
     void cancelOnFirstErrorReturnsFalse()
     {
         addRecord(5, true, Value(2.65f));
