@@ -46,7 +46,8 @@ float single(double value)
     return static_cast<float>(value);
 }
 
-// Runs one step; a failure is reported. True unless the user cancelled.
+// Runs one step as ErrorHandler::step does, without wrapping it in a
+// std::function (the run takes thousands of steps). True unless cancelled.
 template <typename Step>
 bool attempt(ErrorHandler& handler, Step&& step)
 {
@@ -55,6 +56,9 @@ bool attempt(ErrorHandler& handler, Step&& step)
         return true;
     } catch (const RuntimeError& error) {
         return handler.report(error);
+    } catch (const std::exception&) {
+        // Reported with the number ErrorHandler gives it, by rethrowing there.
+        return handler.step([] { throw; });
     }
 }
 }
