@@ -58,19 +58,19 @@ int rank(const Value& value)
 }
 
 // A stored value as the program handles the column's type.
-Value readValue(sqlite3_stmt* statement, int index, ColumnType type)
+Value readValue(sqlite3_value* cell, ColumnType type)
 {
-    const int stored = sqlite3_column_type(statement, index);
+    const int stored = sqlite3_value_type(cell);
     if (stored == SQLITE_NULL)
         return Value::null();
     if (type == ColumnType::Text || stored == SQLITE_TEXT || stored == SQLITE_BLOB)
-        return Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, index)),
-                                       sqlite3_column_bytes(statement, index)));
+        return Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(cell)),
+                                       sqlite3_value_bytes(cell)));
     switch (type) {
-    case ColumnType::Boolean: return Value(sqlite3_column_int64(statement, index) != 0);
-    case ColumnType::Integer: return Value(std::int16_t(sqlite3_column_int(statement, index)));
-    case ColumnType::Long: return Value(std::int32_t(sqlite3_column_int64(statement, index)));
-    case ColumnType::Single: return Value(float(sqlite3_column_double(statement, index)));
+    case ColumnType::Boolean: return Value(sqlite3_value_int64(cell) != 0);
+    case ColumnType::Integer: return Value(std::int16_t(sqlite3_value_int(cell)));
+    case ColumnType::Long: return Value(std::int32_t(sqlite3_value_int64(cell)));
+    case ColumnType::Single: return Value(float(sqlite3_value_double(cell)));
     case ColumnType::Text: break;
     }
     return Value::null();
@@ -117,7 +117,7 @@ CachedRows::CachedRows(Connection& connection, const QString& table, const QStri
     while (m_usable && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
         m_rows.push_back({sqlite3_column_int64(statement, 0), 0, false});
         for (std::size_t i = 0; i < m_width; ++i)
-            m_values.push_back(readValue(statement, int(i) + 1, *m_types[i]));
+            m_values.push_back(readValue(sqlite3_column_value(statement, int(i) + 1), *m_types[i]));
     }
     sqlite3_reset(statement);
     connection.check(rc);
