@@ -642,6 +642,96 @@ private slots:
         QCOMPARE(column("I1"), QStringList({"0"}));
     }
 
+    // Rows renumbered in another order than the table's: every step is
+    // allowed, so the whole transfer is, also when a command holds it back.
+    void renumberingInAnotherOrder_data() { columnWrites_data(); }
+
+    void renumberingInAnotherOrder()
+    {
+        QFETCH(bool, inCommand);
+        addSpecimen(5, 0, "A", 20);
+        addSpecimen(5, 1, "B", 10);
+        auto data = onE2();
+        {
+            std::optional<DataCommand> command;
+            if (inCommand)
+                command.emplace(db());
+            // By M1: B (1) becomes 2, then A (0) takes the 1 that B left.
+            const Value numbers[] = {Value(std::int16_t(2)), Value(std::int16_t(1))};
+            QVERIFY(data->SPALTESCHREIBEN("I1", numbers, keys("M1")));
+            if (command)
+                QVERIFY_THROWS_NO_EXCEPTION(command->end());
+        }
+        QCOMPARE(column("CONT"), QStringList({"A", "B"}));
+        QCOMPARE(column("I1"), QStringList({"1", "2"}));
+    }
+
+    // A key naming the record key column selects within the record only.
+    void keyOnTheRecordKey_data() { columnWrites_data(); }
+
+    void keyOnTheRecordKey()
+    {
+        QFETCH(bool, inCommand);
+        addSpecimen(5, 0, "A", 20);
+        auto data = onE2();
+        std::optional<DataCommand> command;
+        if (inCommand)
+            command.emplace(db());
+        QVERIFY(data->DVTS("M1", 1, "ID", 6));   // no row is both 5 and 6: a new row, keyed 6
+        std::int16_t MINI = -1, MAXI = -1, AN = -1;
+        data->Index(MINI, MAXI, AN, "I1");
+        QCOMPARE(int(AN), 1);
+        Value values[] = {Value("x"), Value("y")};
+        QVERIFY(data->SPALTELESEN("M1", values, keys()));
+        QCOMPARE(values[0], Value(20.0f));
+        QCOMPARE(values[1], Value("y"));
+        if (command)
+            command->end();
+        QCOMPARE(column("M1", 6), QStringList({"1"}));
+    }
+
+    // Bound by a column outside the table's unique key, a write is checked
+    // against every row of the table.
+    void uniqueKeyOutsideTheBinding_data() { columnWrites_data(); }
+
+    void uniqueKeyOutsideTheBinding()
+    {
+        QFETCH(bool, inCommand);
+        clsDATEN data(*m_context);
+        data.setESPID("AKT");
+        data.setESPIDW(0);   // the records that are not active: 6
+        {
+            std::optional<DataCommand> command;
+            if (inCommand)
+                command.emplace(db());
+            QVERIFY(!data.DVTV("ID", Value(5)));
+        }
+        checkMessage("Wert 5 kann nicht in die Spalte ID der Tabelle E1 gespeichert werden!",
+                     Msg::OkOnly | Msg::Exclamation, "Datenfehler");
+        QCOMPARE(scalar("SELECT [KEN] FROM [E1] WHERE [ID]=6"), Value("B2"));
+    }
+
+    // A table that cannot be read is reported by Index itself.
+    void indexOfAMissingTable_data() { columnWrites_data(); }
+
+    void indexOfAMissingTable()
+    {
+        QFETCH(bool, inCommand);
+        db().execute("DROP TABLE [E2]");
+        auto data = onE2();
+        std::optional<DataCommand> command;
+        if (inCommand)
+            command.emplace(db());
+        std::int16_t MINI = -1, MAXI = -1, AN = -1;
+        m_dialogs->answer(Msg::Ok);
+        QVERIFY_THROWS_NO_EXCEPTION(data->Index(MINI, MAXI, AN, "I1"));
+        QCOMPARE(int(MAXI), -1);
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QVERIFY(m_dialogs->messages()[0].text.startsWith("VB-Error: "));
+        QCOMPARE(m_dialogs->messages()[0].style, Msg::OkCancel | Msg::Exclamation);
+        QCOMPARE(m_dialogs->messages()[0].title, QString("Index"));
+    }
+
     // A command begun while another runs joins it; the outer one commits,
     // also when it is left without end().
     void joinedCommandCommitsWithTheOuter()

@@ -107,8 +107,12 @@ CachedRows::CachedRows(Connection& connection, const QString& table, const QStri
     for (const QString& name : Schema::uniqueKey(table))
         if (const int position = column(name); position >= 0)
             m_unique.push_back(position);
-    std::stable_partition(m_unique.begin(), m_unique.end(),
-                          [&](int position) { return compareText(m_columns[position], keyColumn) != 0; });
+    const auto partition = std::stable_partition(m_unique.begin(), m_unique.end(), [&](int position) {
+        return compareText(m_columns[position], keyColumn) != 0;
+    });
+    // A unique key without the record key would have to be checked against
+    // rows that are not cached: the statements then decide.
+    m_usable = m_usable && (m_unique.empty() || partition != m_unique.end());
     if (m_usable) {
         m_rows.reserve(rows);
         m_values.reserve(std::size_t(rows) * m_width);
@@ -294,6 +298,8 @@ void CachedRows::setValue(int row, int column, const Value& newValue)
         addToIndex(index, column, row);
     m_rows[row].dirty |= std::uint64_t(1) << column;
     m_changed = true;
+    if (m_rows[row].rowid != 0 && std::find(m_unique.begin(), m_unique.end(), column) != m_unique.end())
+        m_keyChanged = true;
 }
 
 void CachedRows::checkUnique(int row, const std::vector<std::pair<int, Value>>& changes)
@@ -413,4 +419,5 @@ void CachedRows::flush()
         row.dirty = 0;
     }
     m_changed = false;
+    m_keyChanged = false;
 }

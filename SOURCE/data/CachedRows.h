@@ -65,6 +65,11 @@ public:
     bool hasChanges() const { return m_changed; }
     // Writes the changes into the table through the connection.
     void flush();
+    // Whether a row in the table has taken another unique key since the
+    // last flush. Such changes must reach the table in the order they were
+    // made (one may free the key that the next takes): flush once the row's
+    // changes are all made (a row may pass through a key it does not keep).
+    bool keyChanged() const { return m_keyChanged; }
 
 private:
     struct Row {
@@ -97,6 +102,7 @@ private:
     std::int32_t m_keyValue;
     bool m_usable = true;
     bool m_changed = false;
+    bool m_keyChanged = false;        // a stored row's unique key changed
     QStringList m_columns;
     std::vector<std::optional<ColumnType>> m_types;
     std::size_t m_width = 0;           // number of columns

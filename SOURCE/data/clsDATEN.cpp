@@ -384,7 +384,9 @@ CachedRows* clsDATEN::cachedRows(const QString& SPV, const KeyPairs& keys)
         if (key.name.isEmpty())
             continue;
         const int column = rows.column(key.name);
-        if (column < 0)
+        // The cached rows all hold the record key: another value of it is
+        // the engine's to select.
+        if (column < 0 || (column == plan.recordKeyColumn && key.value))
             return nullptr;
         if (!keys[0].name.isEmpty())
             plan.order.push_back(column);
@@ -440,6 +442,8 @@ void clsDATEN::writeCached(CachedRows& rows, const QString& SPV, std::span<const
         const int row = selected ? plan.rows[i] : rows.append();
         for (const auto& [column, value] : changes)
             rows.setValue(row, column, value);
+        if (rows.keyChanged())
+            DataCommand::running(connection())->flush(rows);
     }
     for (; i < plan.rows.size(); ++i)
         rows.remove(plan.rows[i]);
@@ -598,7 +602,13 @@ void clsDATEN::index(Number& MINI, Number& MAXI, Number& AN, const KeyPairs& key
     report(statement);
 
     ErrorHandler handler(title);
-    if (CachedRows* rows = cachedIndex(keys, last)) {
+    CachedRows* cached = nullptr;
+    try {
+        cached = cachedIndex(keys, last);
+    } catch (const std::exception&) {
+        // Rows that cannot be read are the statement's to report.
+    }
+    if (CachedRows* rows = cached) {
         Value smallest, largest;
         int number = 0;
         rows->range(m_cached.conditions, m_cached.valueColumn, smallest, largest, number);
