@@ -367,6 +367,39 @@ private slots:
         QVERIFY(near(cell->topLeft.x() + part * cell->size.width(), anchor));
     }
 
+    void cellFormats_data()
+    {
+        QTest::addColumn<Value>("value");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("half of a double") << Value(2.675) << "0.00" << "2.68";
+        QTest::newRow("half of a single") << Value(0.0225f) << "0.000" << "0.023";
+        QTest::newRow("carry") << Value(9.995) << "0.00" << "10.00";
+        QTest::newRow("below the last place") << Value(0.0004) << "0.00" << "0.00";
+        QTest::newRow("negative") << Value(-1.005) << "0.00" << "-1.01";
+        QTest::newRow("negative zero") << Value(-0.004) << "0.00" << "0.00";
+        QTest::newRow("integer") << Value(std::int16_t(7)) << "#0" << "7";
+        QTest::newRow("rounded integer") << Value(12.5f) << "#0" << "13";
+        QTest::newRow("large") << Value(123456.789) << "0.0" << "123456.8";
+        QTest::newRow("numeric text") << Value("3.14159") << "0.000" << "3.142";
+        QTest::newRow("other text") << Value("-") << "0.000" << "-";
+        QTest::newRow("no format") << Value(1.5f) << "" << "1.5";
+    }
+
+    void cellFormats()
+    {
+        QFETCH(Value, value);
+        QFETCH(QString, format);
+        QFETCH(QString, shown);
+        setUp({20, 30});
+        table->setELFORMAT({"", format});
+        TableCells head = header2();
+        TableCells rows = body({value});
+        table->TABELLE(head, 0);
+        table->TABELLE(rows, 1);
+        QVERIFY2(surface->find(shown), qPrintable(surface->texts.last().text));
+    }
+
     void decimalPointsLineUp()
     {
         Value::setDecimalSeparator(",");

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 bool NumberFormat::toNumber(const Value& value, double& number)
 {
@@ -20,6 +23,36 @@ bool NumberFormat::toNumber(const Value& value, double& number)
     return value.isText() && Value::parseNumber(value.toText(), number);
 }
 
+namespace {
+// round(|number| × 10^decimals) as decimal digits, rounded half away from
+// zero on the number's decimal form of `significant` digits, as the number
+// is shown: 2.675 gives 268, not the 267 of its binary neighbour 2.67499….
+std::string roundedDigits(double magnitude, int significant, int decimals)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, magnitude);
+    const std::string text(buffer);
+    const std::size_t e = text.find('e');
+    const std::string mantissa = text.substr(0, 1) + text.substr(2, e - 2);
+    // The number is 0.mantissa × 10^(exponent + 1).
+    const int keep = std::atoi(text.c_str() + e + 1) + 1 + decimals;
+    if (keep < 0)
+        return "0";
+    std::string digits = mantissa.substr(0, std::min<std::size_t>(keep, mantissa.size()));
+    digits.resize(keep, '0');
+    if (std::size_t(keep) < mantissa.size() && mantissa[keep] >= '5') {
+        int i = keep - 1;
+        for (; i >= 0 && digits[i] == '9'; --i)
+            digits[i] = '0';
+        if (i < 0)
+            digits.insert(digits.begin(), '1');
+        else
+            ++digits[i];
+    }
+    return digits.empty() ? "0" : digits;
+}
+}
+
 QString NumberFormat::format(const Value& value, const QString& pattern)
 {
     if (value.isEmpty() || value.isNull())
@@ -36,17 +69,19 @@ QString NumberFormat::format(const Value& value, const QString& pattern)
             decimals += (c == '0' || c == '#') ? 1 : 0;
     const int minimumDigits = int(integerPart.count('0'));
 
-    const double scale = std::pow(10.0, decimals);
-    double rounded = std::round(std::fabs(number) * scale) / scale;
-    QString text = QString::number(rounded, 'f', decimals);
-    QString digits = point < 0 || decimals == 0 ? text : text.left(text.indexOf('.'));
-    const QString fraction = decimals == 0 ? QString() : text.mid(text.indexOf('.') + 1);
-    if (digits == "0" && minimumDigits == 0)
-        digits.clear();
+    const int significant = value.type() == Value::Type::Single ? 7 : 15;
+    QString all = QString::fromStdString(roundedDigits(std::fabs(number), significant, decimals));
+    while (all.size() <= decimals)
+        all.prepend('0');
+    QString digits = all.left(all.size() - decimals);
+    const QString fraction = all.right(decimals);
+    const bool zero = all.count('0') == all.size();
+    while (digits.startsWith('0'))
+        digits.remove(0, 1);
     while (digits.size() < minimumDigits)
         digits.prepend('0');
-    text = decimals == 0 ? digits : digits + Value::decimalSeparator() + fraction;
-    if (number < 0 && rounded != 0)
+    QString text = decimals == 0 ? digits : digits + Value::decimalSeparator() + fraction;
+    if (number < 0 && !zero)
         text.prepend('-');
     return text;
 }
