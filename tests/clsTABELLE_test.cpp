@@ -442,6 +442,40 @@ private slots:
         QCOMPARE(surface->foreColor(), 0);
     }
 
+    void symbolCellWithoutANumberIsReportedAndTheRestDraws()
+    {
+        setUp({20, 20});
+        table->setELFORMAT({"", "SYMBOL"});
+        table->setELMW({0, 0});
+        dialogs->answer(Msg::Ok);
+        TableCells head = header2();
+        TableCells rows = body({Value(std::int16_t(3)), Value("-"), Value(std::int16_t(7))});
+        table->TABELLE(head, 0);
+        table->TABELLE(rows, 1);
+        QCOMPARE(dialogs->messages().size(), 1);
+        QCOMPARE(dialogs->messages()[0].text, QString("VB-Fehler: 13\nType mismatch"));
+        QCOMPARE(dialogs->messages()[0].style, Msg::OkCancel | Msg::Exclamation);
+        QCOMPARE(dialogs->messages()[0].title, QString("Tabelle"));
+        QCOMPARE(rowsDrawn(), QStringList({"r0", "r1", "r2"}));
+        QCOMPARE(surface->circles.size(), 1);
+        QCOMPARE(surface->points.size(), 1);
+        QCOMPARE(surface->foreColor(), 0);
+    }
+
+    void cancelOnABadSymbolCellLeavesTheBody()
+    {
+        setUp({20, 20});
+        table->setELFORMAT({"", "SYMBOL"});
+        dialogs->answer(Msg::Cancel);
+        TableCells head = header2();
+        TableCells rows = body({Value("-"), Value(std::int16_t(7))});
+        table->TABELLE(head, 0);
+        table->TABELLE(rows, 1);
+        QCOMPARE(dialogs->messages().size(), 1);
+        QCOMPARE(rowsDrawn(), QStringList({"r0"}));
+        QVERIFY(surface->points.isEmpty());
+    }
+
     void malformedCellMarkupIsReportedAndTheRestDraws()
     {
         setUp({20, 20});

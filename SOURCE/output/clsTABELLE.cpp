@@ -226,9 +226,10 @@ void clsTABELLE::body(const TableCells& X, int columns, ErrorHandler& handler)
             columnLines(columns, top, m_bodyHeight);
         }))
         return;
+    bool carryOn = true;
     if (!handler.step([&] {
-            drawRows(X, columns, m_eez, m_elz, m_y0 + m_headerHeight + m_erz + m_ezh, true);
-        }))
+            carryOn = drawRows(X, columns, m_eez, m_elz, m_y0 + m_headerHeight + m_erz + m_ezh, &handler);
+        }) || !carryOn)
         return;
     computeStatistics(X, columns, handler);
 }
@@ -294,27 +295,26 @@ void clsTABELLE::statistics(TableCells& X, int columns)
     m_surface->box(m_x0, top, m_x0 + m_totalWidth, top + height);
     m_surface->box(m_x0 - 0.5, top - 0.5, m_x0 + m_totalWidth + 0.5, top + height + 0.5);
     columnLines(columns, top, height);
-    drawRows(X, columns, 0, X.rows() - 1, m_y0 + m_headerHeight + m_bodyHeight + m_erz + m_ezh, false);
+    drawRows(X, columns, 0, X.rows() - 1, m_y0 + m_headerHeight + m_bodyHeight + m_erz + m_ezh, nullptr);
 }
 
-void clsTABELLE::drawRows(const TableCells& X, int columns, int first, int last, double y, bool symbols)
+bool clsTABELLE::drawRows(const TableCells& X, int columns, int first, int last, double y, ErrorHandler* symbols)
 {
     for (int r = first; r <= last; ++r) {
         for (int i = 0; i < columns; ++i)
-            cell(X(i, r), i, columnLeft(i), y, symbols);
+            if (!cell(X(i, r), i, columnLeft(i), y, symbols))
+                return false;
         y += m_ezh * m_eza;
     }
+    return true;
 }
 
-void clsTABELLE::cell(const Value& value, int column, double x, double y, bool symbols)
+bool clsTABELLE::cell(const Value& value, int column, double x, double y, ErrorHandler* symbols)
 {
     const double width = m_elsb[column];
     const QString format = entry(m_elformat, column);
-    if (format == SymbolFormat) {
-        if (symbols)
-            ZELLSYMBOL(x + width / 2, y - m_ezh / 2, value);
-        return;
-    }
+    if (format == SymbolFormat)
+        return !symbols || symbols->step([&] { ZELLSYMBOL(x + width / 2, y - m_ezh / 2, value); });
     const QString text = NumberFormat::format(value, format);
     switch (entry(m_ela, column)) {
     case 0:
@@ -341,6 +341,7 @@ void clsTABELLE::cell(const Value& value, int column, double x, double y, bool s
     default:
         break;
     }
+    return true;
 }
 
 void clsTABELLE::ZELLTEXT(double x, double y, const Value& text, int halign, int valign)

@@ -87,8 +87,11 @@ private:
     int fittingRows(int rows, double start, double limit) const;
     void scrolledRows(int rows, int fitting);
     void placeScrollBar();
-    void drawRows(const TableCells& X, int columns, int first, int last, double y, bool symbols);
-    void cell(const Value& value, int column, double x, double y, bool symbols);
+    // Symbol cells are drawn only with the body's handler, which reports a
+    // symbol that is no number and goes on with the next cell; false when
+    // the user cancelled.
+    bool drawRows(const TableCells& X, int columns, int first, int last, double y, ErrorHandler* symbols);
+    bool cell(const Value& value, int column, double x, double y, ErrorHandler* symbols);
     void ZELLTEXT(double x, double y, const Value& text, int halign, int valign);
     void ZELLSYMBOL(double x, double y, const Value& value);
     void computeStatistics(const TableCells& X, int columns, ErrorHandler& handler);
