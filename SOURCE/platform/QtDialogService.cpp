@@ -9,6 +9,27 @@
 namespace {
 void (*helpHandler)(const QString&, int) = nullptr;
 
+// While a command shows the hourglass, a dialog it opens still gets the
+// normal pointer; the hourglass returns when the dialog closes.
+class NormalPointer {
+public:
+    NormalPointer() : m_active(QApplication::overrideCursor() != nullptr)
+    {
+        if (m_active)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~NormalPointer()
+    {
+        if (m_active)
+            QApplication::restoreOverrideCursor();
+    }
+    NormalPointer(const NormalPointer&) = delete;
+    NormalPointer& operator=(const NormalPointer&) = delete;
+
+private:
+    bool m_active;
+};
+
 struct ButtonSpec {
     QMessageBox::StandardButton button;
     int answer;
@@ -64,7 +85,10 @@ int QtDialogService::msgBox(const QString& text, int style, const QString& title
                 helpHandler(helpFile, helpContext);
         });
     }
-    box.exec();
+    {
+        NormalPointer pointer;
+        box.exec();
+    }
     const auto pressed = box.standardButton(box.clickedButton());
     for (const ButtonSpec& spec : buttons)
         if (spec.button == pressed)
@@ -78,6 +102,7 @@ int QtDialogService::msgBox(const QString& text, int style, const QString& title
 
 QString QtDialogService::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
+    NormalPointer pointer;
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
                                                QLineEdit::Normal, defaultText, &ok);
@@ -86,5 +111,6 @@ QString QtDialogService::inputBox(const QString& prompt, const QString& title, c
 
 int QtDialogService::exec(QDialog& dialog)
 {
+    NormalPointer pointer;
     return dialog.exec();
 }
