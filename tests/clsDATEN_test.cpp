@@ -375,6 +375,36 @@ private slots:
         QCOMPARE(column("M1"), QStringList({"10"}));
     }
 
+    // A column write that fails at its second value changes nothing: served
+    // from a command's cache (M1) or by statements within it (I1, a key).
+    void failedColumnWriteChangesNothing_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("inCommand");
+        for (const char* column : {"M1", "I1"}) {
+            QTest::addRow("%s", column) << column << false;
+            QTest::addRow("%s in a command", column) << column << true;
+        }
+    }
+
+    void failedColumnWriteChangesNothing()
+    {
+        QFETCH(QString, written);
+        QFETCH(bool, inCommand);
+        addSpecimen(5, 0, "A", 10);
+        addSpecimen(5, 1, "B", 11);
+        auto data = onE2();
+        {
+            std::optional<DataCommand> command;
+            if (inCommand)
+                command.emplace(db());
+            const Value values[] = {Value(std::int16_t(7)), Value("zehn"), Value(std::int16_t(9))};
+            QVERIFY(!data->SPALTESCHREIBEN(written, values, keys("I1")));
+        }
+        QCOMPARE(column("I1"), QStringList({"0", "1"}));
+        QCOMPARE(column("M1"), QStringList({"10", "11"}));
+    }
+
     void unconvertibleReadThrowsToCaller()
     {
         addSpecimen(5, 0, "S1", 10);
@@ -819,19 +849,89 @@ private slots:
             QCOMPARE(served.lastStatement(), direct.lastStatement());
         }
         command.reset();
-        const auto rows = [](Connection& connection) {
-            QStringList all;
-            Recordset rows(connection, "SELECT [ID],[I1],[CONT],[M1],[D] FROM [E2]");
-            for (; !rows.IsEOF(); rows.MoveNext()) {
-                QStringList row;
-                for (int i = 0; i < rows.FieldCount(); ++i)
-                    row << (rows.Field(i).isNull() ? "Null" : rows.Field(i).toText());
-                all << row.join("|");
+        QCOMPARE(allRows(cached.cnnX()), allRows(db()));
+    }
+
+    // Column writes of several values in any order, reads and Index leave
+    // the same rows and give the same answers and messages, whether each
+    // runs its own statements or a command serves them from its cache.
+    void columnRoutinesAgreeWithStatements_data()
+    {
+        QTest::addColumn<int>("seed");
+        for (int seed : {1, 2, 3})
+            QTest::addRow("seed %d", seed) << seed;
+    }
+
+    void columnRoutinesAgreeWithStatements()
+    {
+        QFETCH(int, seed);
+        const char* containers[] = {"A", "a", "B", "O'B"};
+        for (int i = 0; i < 4; ++i)
+            addSpecimen(5, i, containers[i], 10 + i);
+        addSpecimen(6, 0, "A", 20);
+        const QString copyPath = m_dir->filePath("COPY.mdb");
+        QVERIFY(QFile::copy(db().path(), copyPath));
+        WorkingContext cached(m_dir->filePath("VALDOR"), m_environment.get());
+        cached.cnnX().open(Connection::connectionString(copyPath));
+        clsDATEN direct(*m_context), served(cached);
+        std::optional<DataCommand> command(std::in_place, cached.cnnX());
+
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        const QString columns[] = {"M1", "CONT", "I1", "D"};
+        const QString orders[] = {"", "I1", "M1", "CONT"};
+        for (int step = 0; step < 2000; ++step) {
+            if (step % 397 == 396) {
+                command.reset();
+                command.emplace(cached.cnnX());
             }
-            all.sort();
-            return all;
-        };
-        QCOMPARE(rows(cached.cnnX()), rows(db()));
+            const std::int32_t record = pick(4) == 0 ? 6 : 5;
+            const QString textKey = pick(4) == 0 ? "CONT" : "";
+            const QString textKeyValue = containers[pick(4)];
+            const QString order = orders[pick(4)];
+            const Key keyValue = order == "I1" && pick(2) == 0 ? Key(pick(6)) : Key();
+            const QString column = columns[pick(4)];
+            std::vector<Value> values(1 + pick(4));
+            for (Value& value : values) {
+                switch (pick(4)) {
+                case 0: value = Value(float(pick(100)) / 4); break;
+                case 1: value = Value(QString(containers[pick(4)])); break;
+                case 2: value = Value(std::int16_t(pick(8))); break;
+                default: break;   // empty
+                }
+            }
+            const int kind = pick(3);
+            const auto run = [&](clsDATEN& data, std::vector<Value>& read, std::array<std::int16_t, 3>& index) {
+                data.setETABELLE("E2");
+                data.setESPIDW(record);
+                data.setESPK1(textKey);
+                data.setESPK1W(textKeyValue);
+                const auto selection = clsDATEN::keyPairs(order, keyValue, {}, {}, {}, {}, {}, {});
+                if (kind == 0)
+                    return data.SPALTESCHREIBEN(column, values, selection);
+                if (kind == 1) {
+                    read.assign(values.size(), Value("unread"));
+                    return data.SPALTELESEN(column, read, selection);
+                }
+                data.Index(index[0], index[1], index[2], "I1");
+                return true;
+            };
+            std::vector<Value> readDirect, readServed;
+            std::array<std::int16_t, 3> indexDirect{-9, -9, -9}, indexServed{-9, -9, -9};
+            for (int i = 0; i < 6; ++i)
+                m_dialogs->answer(Msg::Ok);
+            const int before = m_dialogs->messages().size();
+            const bool okDirect = run(direct, readDirect, indexDirect);
+            const int shownDirect = m_dialogs->messages().size() - before;
+            const bool okServed = run(served, readServed, indexServed);
+            const QString what = QString("step %1: kind %2 of %3 ordered by %4").arg(step).arg(kind).arg(column, order);
+            QVERIFY2(okDirect == okServed, qPrintable(what));
+            QVERIFY2(m_dialogs->messages().size() - before == 2 * shownDirect, qPrintable(what));
+            QVERIFY2(readDirect == readServed, qPrintable(what));
+            QVERIFY2(indexDirect == indexServed, qPrintable(what));
+        }
+        command.reset();
+        QCOMPARE(allRows(cached.cnnX()), allRows(db()));
     }
 
     // Inside a command, a statement of another kind sees the held-back writes,
@@ -863,6 +963,21 @@ private slots:
     }
 
 private:
+    // Every E2 row, sorted.
+    static QStringList allRows(Connection& connection)
+    {
+        QStringList all;
+        Recordset rows(connection, "SELECT [ID],[I1],[CONT],[M1],[D] FROM [E2]");
+        for (; !rows.IsEOF(); rows.MoveNext()) {
+            QStringList row;
+            for (int i = 0; i < rows.FieldCount(); ++i)
+                row << (rows.Field(i).isNull() ? "Null" : rows.Field(i).toText());
+            all << row.join("|");
+        }
+        all.sort();
+        return all;
+    }
+
     void openInfoSystem(clsDATEN& data)
     {
         const QString folder = m_dir->filePath("DATEN");

@@ -283,7 +283,7 @@ void CachedRows::range(const std::vector<Condition>& conditions, int column, Val
     largest = value(high, column);
 }
 
-void CachedRows::setValue(int row, int column, const Value& newValue)
+void CachedRows::store(int row, int column, const Value& newValue)
 {
     Value& stored = at(row, column);
     if (stored == newValue)
@@ -298,8 +298,44 @@ void CachedRows::setValue(int row, int column, const Value& newValue)
         addToIndex(index, column, row);
     m_rows[row].dirty |= std::uint64_t(1) << column;
     m_changed = true;
-    if (m_rows[row].rowid != 0 && std::find(m_unique.begin(), m_unique.end(), column) != m_unique.end())
-        m_keyChanged = true;
+}
+
+void CachedRows::setValue(int row, int column, const Value& newValue)
+{
+    if (m_recording)
+        m_undo.push_back({row, column, value(row, column), m_rows[row].dirty});
+    store(row, column, newValue);
+}
+
+bool CachedRows::inUniqueKey(int column) const
+{
+    return std::find(m_unique.begin(), m_unique.end(), column) != m_unique.end();
+}
+
+void CachedRows::record()
+{
+    m_undo.clear();
+    m_recording = true;
+}
+
+void CachedRows::keep()
+{
+    m_undo.clear();
+    m_recording = false;
+}
+
+void CachedRows::undo()
+{
+    for (auto change = m_undo.rbegin(); change != m_undo.rend(); ++change) {
+        if (change->column < 0) {
+            // An appended row goes (it was never written), a removed one stays.
+            m_rows[change->row].deleted = change->column == -1;
+            continue;
+        }
+        store(change->row, change->column, change->value);
+        m_rows[change->row].dirty = change->dirty;
+    }
+    keep();
 }
 
 void CachedRows::checkUnique(int row, const std::vector<std::pair<int, Value>>& changes)
@@ -347,11 +383,15 @@ int CachedRows::append()
     m_rows.push_back({});
     m_values.resize(m_values.size() + m_width, Value::null());
     m_changed = true;
+    if (m_recording)
+        m_undo.push_back({int(m_rows.size()) - 1, -1, {}, 0});
     return int(m_rows.size()) - 1;
 }
 
 void CachedRows::remove(int row)
 {
+    if (m_recording)
+        m_undo.push_back({row, -2, {}, 0});
     m_rows[row].deleted = true;
     m_changed = true;
 }
@@ -419,5 +459,4 @@ void CachedRows::flush()
         row.dirty = 0;
     }
     m_changed = false;
-    m_keyChanged = false;
 }

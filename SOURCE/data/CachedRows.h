@@ -65,11 +65,14 @@ public:
     bool hasChanges() const { return m_changed; }
     // Writes the changes into the table through the connection.
     void flush();
-    // Whether a row in the table has taken another unique key since the
-    // last flush. Such changes must reach the table in the order they were
-    // made (one may free the key that the next takes): flush once the row's
-    // changes are all made (a row may pass through a key it does not keep).
-    bool keyChanged() const { return m_keyChanged; }
+
+    // Whether a column is part of the table's unique key.
+    bool inUniqueKey(int column) const;
+    // Changes made after record() are undone by undo(), so that a failed
+    // transfer leaves the rows as they were; keep() ends the recording.
+    void record();
+    void undo();
+    void keep();
 
 private:
     struct Row {
@@ -87,6 +90,7 @@ private:
     };
 
     Value& at(int row, int column) { return m_values[std::size_t(row) * m_width + column]; }
+    void store(int row, int column, const Value& value);
     bool matches(int row, const Condition& condition) const;
     int compare(const Value& a, const Value& b) const;
     bool less(int a, int b, const std::vector<int>& order) const;
@@ -102,7 +106,16 @@ private:
     std::int32_t m_keyValue;
     bool m_usable = true;
     bool m_changed = false;
-    bool m_keyChanged = false;        // a stored row's unique key changed
+    // The changes since record(): a value's column and what it held
+    // (column -1: the row was appended, -2: it was removed).
+    struct Undo {
+        int row;
+        int column;
+        Value value;
+        std::uint64_t dirty;
+    };
+    std::vector<Undo> m_undo;
+    bool m_recording = false;
     QStringList m_columns;
     std::vector<std::optional<ColumnType>> m_types;
     std::size_t m_width = 0;           // number of columns

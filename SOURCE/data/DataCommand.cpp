@@ -79,12 +79,6 @@ void DataCommand::flush()
         rows->flush();
 }
 
-void DataCommand::flush(CachedRows& rows)
-{
-    Busy busy(m_busy, true);
-    rows.flush();
-}
-
 void DataCommand::beforeStatement(const QString& sql)
 {
     if (m_busy || m_rows.empty())

@@ -40,8 +40,6 @@ public:
 
     // The rows of the table whose keyColumn holds keyValue, read on first use.
     CachedRows& rows(const QString& table, const QString& keyColumn, std::int32_t keyValue);
-    // Writes the held-back changes of these rows now.
-    void flush(CachedRows& rows);
 
     // Changes whenever a command begins or ends or cached rows are read or
     // dropped: a CachedRows pointer taken at one generation stays valid while

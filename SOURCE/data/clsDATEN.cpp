@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace {
 const QString DataErrorTitle = QStringLiteral("Datenfehler");
@@ -254,7 +255,8 @@ bool clsDATEN::SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values
 {
     const KeyPairs& keys = reportSelection(SPV, selected);
     try {
-        if (CachedRows* rows = cachedRows(SPV, keys)) {
+        CachedRows* rows = cachedRows(SPV, keys);
+        if (rows && !changesUniqueKey(*rows)) {
             writeCached(*rows, SPV, values);
             letEventsRun();
         } else {
@@ -284,9 +286,13 @@ void clsDATEN::writeSelection(const QString& SPV, std::span<const Value> values,
 {
     const KeyPairs keys = selected;   // events run between rows; the keys stay ours
     Connection& database = connection();
+    // The rows of one transfer reach the file together, and a failed transfer
+    // changes nothing: within a transaction begun before, up to a savepoint.
     const bool outermost = !database.inTransaction();
-    database.beginTransaction();   // the rows of one transfer reach the file together
+    database.beginTransaction();
     try {
+        if (!outermost)
+            database.execute("SAVEPOINT [transfer]");
         Recordset rows = open(selection(m_binding, SPV, keys));
         if (m_binding.ESPID.isEmpty())
             throw RuntimeError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
@@ -314,14 +320,18 @@ void clsDATEN::writeSelection(const QString& SPV, std::span<const Value> values,
             rows.Delete();
             rows.MoveNext();
         }
+        if (!outermost)
+            database.execute("RELEASE [transfer]");
         database.commit();
     } catch (...) {
-        // A failed transfer changes nothing (when the transaction is its own).
         try {
-            if (outermost)
+            if (outermost) {
                 database.rollback();
-            else
+            } else {
                 database.commit();
+                database.execute("ROLLBACK TO [transfer]");
+                database.execute("RELEASE [transfer]");
+            }
         } catch (...) {
         }
         throw;
@@ -409,7 +419,32 @@ CachedRows* clsDATEN::cachedRows(const QString& SPV, const KeyPairs& keys)
     return &rows;
 }
 
+// Whether writing through the cache could give a row in the table another
+// unique key: such changes must reach the table in the order they are made
+// (one may free the key the next one takes), so the statements write them.
+// Numeric keys a selected row holds are not written again.
+bool clsDATEN::changesUniqueKey(const CachedRows& rows) const
+{
+    if (rows.inUniqueKey(m_cached.valueColumn))
+        return true;
+    return std::any_of(m_cached.conditions.begin(), m_cached.conditions.end(),
+                       [&](const CachedRows::Condition& key) { return key.value->isText() && rows.inUniqueKey(key.column); });
+}
+
 void clsDATEN::writeCached(CachedRows& rows, const QString& SPV, std::span<const Value> values)
+{
+    // A failed transfer changes nothing, as with its own statements.
+    rows.record();
+    try {
+        writeCachedRows(rows, SPV, values);
+    } catch (...) {
+        rows.undo();
+        throw;
+    }
+    rows.keep();
+}
+
+void clsDATEN::writeCachedRows(CachedRows& rows, const QString& SPV, std::span<const Value> values)
 {
     CachedSelection& plan = m_cached;
     rows.select(plan.conditions, plan.order, plan.rows);
@@ -442,8 +477,6 @@ void clsDATEN::writeCached(CachedRows& rows, const QString& SPV, std::span<const
         const int row = selected ? plan.rows[i] : rows.append();
         for (const auto& [column, value] : changes)
             rows.setValue(row, column, value);
-        if (rows.keyChanged())
-            DataCommand::running(connection())->flush(rows);
     }
     for (; i < plan.rows.size(); ++i)
         rows.remove(plan.rows[i]);

@@ -190,7 +190,9 @@ private:
     bool SPALTELESEN(const QString& SPV, std::span<Value> values, const KeyPairs& selected);
     CachedRows* commandRows();
     CachedRows* cachedRows(const QString& SPV, const KeyPairs& keys);
+    bool changesUniqueKey(const CachedRows& rows) const;
     void writeCached(CachedRows& rows, const QString& SPV, std::span<const Value> values);
+    void writeCachedRows(CachedRows& rows, const QString& SPV, std::span<const Value> values);
     void readCached(CachedRows& rows, std::span<Value> values);
     void writeSelection(const QString& SPV, std::span<const Value> values, const KeyPairs& keys);
     void readSelection(const QString& SPV, std::span<Value> values, const KeyPairs& keys);
