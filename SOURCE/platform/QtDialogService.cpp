@@ -30,12 +30,12 @@ private:
     bool m_active;
 };
 
-struct ButtonSpec {
+struct ButtonAnswer {
     QMessageBox::StandardButton button;
     int answer;
 };
 
-QList<ButtonSpec> buttonsOf(int style)
+QList<ButtonAnswer> buttonsOf(int style)
 {
     switch (style & 7) {
     case Msg::OkCancel: return {{QMessageBox::Ok, Msg::Ok}, {QMessageBox::Cancel, Msg::Cancel}};
@@ -70,9 +70,9 @@ int QtDialogService::msgBox(const QString& text, int style, const QString& title
                             const QString& helpFile, int helpContext)
 {
     QMessageBox box(iconOf(style), title, text, QMessageBox::NoButton, QApplication::activeWindow());
-    const QList<ButtonSpec> buttons = buttonsOf(style);
-    for (const ButtonSpec& spec : buttons)
-        box.addButton(spec.button);
+    const QList<ButtonAnswer> buttons = buttonsOf(style);
+    for (const ButtonAnswer& choice : buttons)
+        box.addButton(choice.button);
     const int defaultIndex = (style & Msg::DefaultButton3) ? 2 : (style & Msg::DefaultButton2) ? 1 : 0;
     if (defaultIndex < buttons.size())
         box.setDefaultButton(buttons[defaultIndex].button);
@@ -90,12 +90,12 @@ int QtDialogService::msgBox(const QString& text, int style, const QString& title
         box.exec();
     }
     const auto pressed = box.standardButton(box.clickedButton());
-    for (const ButtonSpec& spec : buttons)
-        if (spec.button == pressed)
-            return spec.answer;
+    for (const ButtonAnswer& choice : buttons)
+        if (choice.button == pressed)
+            return choice.answer;
     // Escape or the close box: the cancelling answer, as the classic box does.
-    for (const ButtonSpec& spec : buttons)
-        if (spec.answer == Msg::Cancel)
+    for (const ButtonAnswer& choice : buttons)
+        if (choice.answer == Msg::Cancel)
             return Msg::Cancel;
     return buttons.size() == 1 ? buttons[0].answer : Msg::Cancel;
 }
