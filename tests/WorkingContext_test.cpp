@@ -38,6 +38,33 @@ void execute(const QString& path, const QString& sql)
     connection.open(Connection::connectionString(path));
     connection.execute(sql);
 }
+
+// Leaves the database file and its journal as a run that broke off in the
+// middle of a large transaction would: committed changes first (record 2
+// gone, many specimens added), then a transaction whose pages already
+// reached the file.
+void leaveHotJournal(const QString& path)
+{
+    const QString crashed = path + ".crashed";
+    {
+        Connection connection;
+        connection.open(Connection::connectionString(path));
+        connection.execute("DELETE FROM [E1] WHERE [ID]=2");
+        connection.execute("DELETE FROM [E2] WHERE [ID]=2");
+        connection.execute("PRAGMA cache_size=1");
+        connection.beginTransaction();
+        for (int i = 0; i < 400; ++i)
+            connection.execute("INSERT INTO [E2] ([ID],[I1],[CONT]) VALUES (?,?,?)",
+                               {Value(3 + i), Value(std::int16_t(0)), Value(QString(200, 'x'))});
+        QVERIFY(QFile::exists(path + "-journal"));
+        QVERIFY(QFile::copy(path, crashed));
+        QVERIFY(QFile::copy(path + "-journal", crashed + "-journal"));
+        connection.rollback();
+    }
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::rename(crashed, path));
+    QVERIFY(QFile::rename(crashed + "-journal", path + "-journal"));
+}
 }
 
 class WorkingContextTest : public QObject {
@@ -182,6 +209,42 @@ private slots:
         QVERIFY(!context.GEAENDERT);
         context.endRun();
         QVERIFY(!QFile::exists(install.workingCopy("tester")));
+    }
+
+    // A run that broke off in the middle of a transaction leaves the working
+    // copy's journal beside it. Replacing the working copy must not leave
+    // that journal to be played back into the new file.
+    void replacedWorkingCopyTakesNoOldJournal_data()
+    {
+        QTest::addColumn<bool>("fileLeft");
+        QTest::newRow("answer No") << true;
+        QTest::newRow("only the journal left") << false;
+    }
+    void replacedWorkingCopyTakesNoOldJournal()
+    {
+        QFETCH(bool, fileLeft);
+        TestEnvironment env;
+        ScriptedDialogService dialogs;
+        TestInstallation install(env);
+        const QString workingCopy = install.workingCopy("tester");
+        QDir().mkpath(FileSystem::parentFolder(workingCopy));
+        QVERIFY(QFile::copy(install.projectDatabase(), workingCopy));
+        leaveHotJournal(workingCopy);
+        QVERIFY(QFile::exists(workingCopy + "-journal"));
+        if (!fileLeft)
+            QVERIFY(QFile::remove(workingCopy));
+
+        dialogs.answer(Msg::No);
+        WorkingContext context(install.programFolder(), &env);
+        RecordingView view;
+        QCOMPARE(context.start(view), WorkingContext::StartResult::Started);
+        QCOMPARE(dialogs.messages().size(), fileLeft ? 1 : 0);
+        QVERIFY(!QFile::exists(workingCopy + "-journal"));
+        Recordset check(context.cnnX(), "PRAGMA integrity_check");
+        QCOMPARE(check.Field(0).toText(), QString("ok"));
+        QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E1]").RecordCount(), 2);
+        QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E2]").RecordCount(), 7);
+        context.endRun();
     }
 
     void developmentContextOpensNoCentralDatabase()

@@ -108,11 +108,24 @@ void WorkingContext::readHandOver(bool& found)
     admin.Close();
 }
 
+void WorkingContext::copyProjectDatabase(const QString& workingCopy)
+{
+    // The journal of a run that broke off belongs to the old file: the engine
+    // would play it back into the new one. The old file goes first, so that
+    // no step of this leaves a working copy without the journal it needs.
+    if (FileSystem::fileExists(workingCopy))
+        FileSystem::deleteFile(workingCopy);
+    const QString journal = workingCopy + "-journal";
+    if (FileSystem::fileExists(journal))
+        FileSystem::deleteFile(journal);
+    FileSystem::copyFile(projectDatabasePath(), workingCopy, true);
+}
+
 void WorkingContext::makeWorkingCopy()
 {
     const QString workingCopy = XMDBPFAD();
     if (!FileSystem::fileExists(workingCopy)) {
-        FileSystem::copyFile(projectDatabasePath(), workingCopy, true);
+        copyProjectDatabase(workingCopy);
     } else {
         const int answer = DialogService::instance().msgBox(
             text("Programm wurde während der Ausführung unterbrochen!\n"
@@ -121,7 +134,7 @@ void WorkingContext::makeWorkingCopy()
                  "Do you want to save the changes till the interuption?"),
             Msg::YesNo | Msg::Question, ProgramTitle);
         if (answer != Msg::Yes)
-            FileSystem::copyFile(projectDatabasePath(), workingCopy, true);
+            copyProjectDatabase(workingCopy);
     }
     m_workingCopyOwned = true;
 }

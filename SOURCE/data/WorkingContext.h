@@ -80,6 +80,7 @@ private:
     QString LAENDEREINSTELLUNG(bool languageName) const;
     void readHandOver(bool& found);
     void makeWorkingCopy();
+    void copyProjectDatabase(const QString& workingCopy);
 
     SystemEnvironment& m_environment;
     QString m_programFolder;
