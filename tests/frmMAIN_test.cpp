@@ -110,6 +110,7 @@ private slots:
     void panelCommandFailure();
     void closing_data();
     void closing();
+    void sessionEndLeavesChangesForTheNextStart();
     void closingWithoutFrameProgram();
     void altQQuits();
     void saveBelowLimit();
@@ -402,6 +403,7 @@ void frmMAINTest::closing_data()
     QTest::newRow("Beenden, changes, no") << "de" << "quit" << true << int(Msg::No) << true << true << false << false;
     QTest::newRow("Beenden, changes, cancel") << "de" << "quit" << true << int(Msg::Cancel) << true << false << false << false;
     QTest::newRow("close box, changes, cancel") << "de" << "box" << true << int(Msg::Cancel) << true << false << false << false;
+    QTest::newRow("session ends, no changes") << "de" << "session" << false << 0 << false << true << false << false;
     QTest::newRow("session ends, changes") << "de" << "session" << true << 0 << false << true << false << false;
     QTest::newRow("English Quit, changes, cancel") << "en" << "quit" << true << int(Msg::Cancel) << true << false << false << false;
     QTest::newRow("English Done, changes, yes") << "en" << "done" << true << int(Msg::Yes) << true << true << true << true;
@@ -446,8 +448,16 @@ void frmMAINTest::closing()
         QCOMPARE(messages[0].icon(), int(Msg::Question));
     }
     QCOMPARE(window.isVisible(), !closed);
-    // The end of the run deletes the working copy; a cancelled close keeps it as it was.
-    QCOMPARE(FileSystem::fileExists(fixture.workingCopy()), !closed);
+    // The end of the run deletes the working copy; a cancelled close keeps it
+    // as it was, and so does the session's end while it holds unsaved changes.
+    const bool unsavedAtSessionEnd = way == "session" && changed;
+    QCOMPARE(FileSystem::fileExists(fixture.workingCopy()), !closed || unsavedAtSessionEnd);
+    if (!closed || unsavedAtSessionEnd) {
+        Connection workingCopy;
+        workingCopy.open(Connection::connectionString(fixture.workingCopy()));
+        QCOMPARE(Recordset(workingCopy, "SELECT [KOM] FROM [E1] WHERE [ID]=1").Field("KOM").toText(),
+                 QString("geändert"));
+    }
     if (!closed) {
         QVERIFY(window.context().GEAENDERT);
         QCOMPARE(Recordset(window.context().cnnX(), "SELECT [KOM] FROM [E1] WHERE [ID]=1").Field("KOM").toText(),
@@ -457,6 +467,25 @@ void frmMAINTest::closing()
     if (!saved)
         QCOMPARE(contentOf(fixture.installation->projectDatabase()), projectBefore);
     QCOMPARE(fixture.env.started, frameStarted ? QStringList{fixture.frameProgram()} : QStringList{});
+}
+
+void frmMAINTest::sessionEndLeavesChangesForTheNextStart()
+{
+    Fixture fixture;
+    fixture.start();
+    fixture.change();
+    fixture.window->endSession();
+    QVERIFY(!fixture.window->isVisible());
+    fixture.window.reset();
+
+    // The next start finds the working copy of a run that did not end regularly.
+    fixture.dialogs.answer(Msg::Yes);
+    frmMAIN& window = fixture.start();
+    const auto messages = fixture.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages[0].text.startsWith("Programm wurde während der Ausführung unterbrochen!\n"));
+    QCOMPARE(Recordset(window.context().cnnX(), "SELECT [KOM] FROM [E1] WHERE [ID]=1").Field("KOM").toText(),
+             QString("geändert"));
 }
 
 void frmMAINTest::closingWithoutFrameProgram()

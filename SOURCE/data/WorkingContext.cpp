@@ -249,8 +249,9 @@ void WorkingContext::endRun()
     handler.step([&] {
         m_cnnX.close();
         // A working copy this run never made or kept may hold an interrupted
-        // run's data: it stays for the next start to ask about.
-        if (m_workingCopyOwned && FileSystem::fileExists(XMDBPFAD()))
+        // run's data, and one with unsaved changes (the session ended without
+        // asking) holds this run's: either stays for the next start to ask about.
+        if (m_workingCopyOwned && !GEAENDERT && FileSystem::fileExists(XMDBPFAD()))
             FileSystem::deleteFile(XMDBPFAD());
         m_workingCopyOwned = false;
     });

@@ -70,7 +70,8 @@ public:
     void AKTANZEIGEN(StartupView& view);
 
     // The end of the run after every window is unloaded: the hand-over row
-    // back to "TERRAVIS", the connections closed, the working copy deleted.
+    // back to "TERRAVIS", the connections closed, the working copy deleted
+    // unless it holds unsaved changes (GEAENDERT).
     void endRun();
 
     // The project path as panel 1 shows it (without the closing separator).

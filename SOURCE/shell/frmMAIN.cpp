@@ -380,6 +380,9 @@ bool frmMAIN::Form_QueryUnload(UnloadMode mode)
                 Msg::YesNoCancel | Msg::Question, caption("mnuBEENDEN"));
             if (answer == Msg::Cancel) {
                 proceed = false;
+            } else if (answer == Msg::No) {
+                // The changes are given up: nothing is left to keep.
+                m_context.GEAENDERT = false;
             } else if (answer == Msg::Yes) {
                 mnuSPEICHERN_Click();
                 // The working copy is deleted at the end of the run: after a
