@@ -90,6 +90,8 @@ private slots:
     void objectsFromBeforeKeepWorking();
     void failedCompactionKeepsWorkingCopy_data();
     void failedCompactionKeepsWorkingCopy();
+    void runningTransactionIsNotCompacted_data();
+    void runningTransactionIsNotCompacted();
 };
 
 void clsKOMPRIMIERENTest::message_data()
@@ -226,6 +228,38 @@ void clsKOMPRIMIERENTest::failedCompactionKeepsWorkingCopy()
     fixture.dialogs.clear();
     QVERIFY(fixture.compact());
     QCOMPARE(fixture.dialogs.messages().first().icon(), int(Msg::Information));
+}
+
+void clsKOMPRIMIERENTest::runningTransactionIsNotCompacted_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("OK") << int(Msg::Ok);
+    QTest::newRow("Cancel") << int(Msg::Cancel);
+}
+
+void clsKOMPRIMIERENTest::runningTransactionIsNotCompacted()
+{
+    QFETCH(int, answer);
+    Fixture fixture;
+    // A command is writing in a transaction of its own when the compaction is asked for.
+    fixture.cnnX().beginTransaction();
+    fixture.cnnX().execute("UPDATE [E1] SET [KOM]='im Befehl' WHERE [ID]=1");
+    const QByteArray before = contentOf(fixture.workingCopy());
+    fixture.dialogs.answer(answer);
+    QVERIFY(!fixture.compact());
+    const auto messages = fixture.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, QString("VB-Error: 5\ndatabase is locked"));
+    QCOMPARE(messages[0].title, QString("&Komprimieren"));
+    QCOMPARE(messages[0].style, int(Msg::OkCancel | Msg::Exclamation));
+    QCOMPARE(contentOf(fixture.workingCopy()), before);
+    // The command goes on and its changes reach the file.
+    QVERIFY(fixture.cnnX().inTransaction());
+    fixture.cnnX().commit();
+    Connection check;
+    check.open(Connection::connectionString(fixture.workingCopy()));
+    QCOMPARE(Recordset(check, "SELECT [KOM] FROM [E1] WHERE [ID]=1").Field("KOM").toText(), QString("im Befehl"));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 VALDOR_TEST_MAIN(clsKOMPRIMIERENTest)

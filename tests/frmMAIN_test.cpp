@@ -119,6 +119,7 @@ private slots:
     void compactionQuestionThreshold_data();
     void compactionQuestionThreshold();
     void failedSaveKeepsProjectAndChanges();
+    void saveDuringATransactionSavesNothing();
     void helpItemsFollowFiles_data();
     void helpItemsFollowFiles();
     void helpOpensViewer();
@@ -620,6 +621,33 @@ void frmMAINTest::failedSaveKeepsProjectAndChanges()
     QVERIFY(!QApplication::overrideCursor());
 
     // With room again the save succeeds.
+    window.mnuSPEICHERN_Click();
+    QVERIFY(!window.context().GEAENDERT);
+    QCOMPARE(fixture.projectComment(), QString("geändert"));
+}
+
+void frmMAINTest::saveDuringATransactionSavesNothing()
+{
+    Fixture fixture;
+    frmMAIN& window = fixture.start();
+    const QByteArray projectBefore = contentOf(fixture.installation->projectDatabase());
+    // A command is writing in a transaction of its own when the save is asked for.
+    Connection& cnnX = window.context().cnnX();
+    cnnX.beginTransaction();
+    fixture.change();
+    fixture.dialogs.answer(Msg::Ok);
+    window.mnuSPEICHERN_Click();
+    const auto messages = fixture.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, QString("VB-Error: 5\ndatabase is locked"));
+    QCOMPARE(messages[0].title, QString("&Speichern"));
+    QCOMPARE(messages[0].style, int(Msg::OkCancel | Msg::Exclamation));
+    QVERIFY(window.context().GEAENDERT);
+    QCOMPARE(contentOf(fixture.installation->projectDatabase()), projectBefore);
+    QVERIFY(!QApplication::overrideCursor());
+
+    // Once the command has ended the save writes its changes.
+    cnnX.commit();
     window.mnuSPEICHERN_Click();
     QVERIFY(!window.context().GEAENDERT);
     QCOMPARE(fixture.projectComment(), QString("geändert"));

@@ -191,6 +191,12 @@ void Connection::rollback()
     execute("ROLLBACK");
 }
 
+void Connection::checkNoTransaction() const
+{
+    if (inTransaction())
+        throw RuntimeError(SQLITE_BUSY, QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)));
+}
+
 void Connection::compactDatabase(const QString& source, const QString& destination)
 {
     if (QFileInfo::exists(destination))

@@ -44,6 +44,10 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_transactionDepth > 0; }
+    // Throws the engine's "database is locked" while a transaction is open:
+    // the file is then no committed state to copy, and closing the
+    // connection would drop the transaction's changes.
+    void checkNoTransaction() const;
 
     // A prepared statement for the text, from the cache; reset and unbound.
     sqlite3_stmt* prepare(const QString& sql);

@@ -69,6 +69,15 @@ bool clsKOMPRIMIEREN::KOMPRIMIEREN()
         return false;
     };
 
+    // A command still writing in a transaction would lose its changes when
+    // the connection closes: the compaction waits for it, whatever the answer.
+    bool idle = false;
+    handler.step([&] {
+        m_context.cnnX().checkNoTransaction();
+        idle = true;
+    });
+    if (!idle)
+        return false;
     if (!handler.step([&] { before = megabytes(FileSystem::fileSize(source)); }))
         return leave();
     if (!handler.step([&] { m_context.cnnX().close(); }))

@@ -439,6 +439,7 @@ void frmMAIN::mnuSPEICHERN_Click()
     // The copy replaces the project database only once it is completely
     // written; only then are the changes saved.
     handler.step([&] {
+        m_context.cnnX().checkNoTransaction();
         FileSystem::copyFile(m_context.XMDBPFAD(), m_context.projectDatabasePath(), true);
         m_context.GEAENDERT = false;
     });
