@@ -6,6 +6,7 @@
 #include "Schema.h"
 #include "TestMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <sqlite3.h>
@@ -40,6 +41,33 @@ private slots:
     {
         QCOMPARE(Connection::dataSource("Provider=Microsoft.Jet.OLEDB.4.0; Data Source=/x/y.mdb;Persist Security Info=False"),
                  QString("/x/y.mdb"));
+    }
+
+    void connectionStringKeepsAnyPath_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("spaces") << "Labor Daten";
+        QTest::newRow("umlauts") << "Jörg Müller";
+        QTest::newRow("single quote") << "O'Neil";
+        QTest::newRow("double quote") << "der \"Alte\"";
+        QTest::newRow("semicolon") << "Projekte;2024";
+        QTest::newRow("all of them") << " Ä;'\" =x; ";
+    }
+    void connectionStringKeepsAnyPath()
+    {
+        QFETCH(QString, folder);
+        const QString path = m_dir.filePath(folder) + "/VALDOR.mdb";
+        QVERIFY(QDir().mkpath(m_dir.filePath(folder)));
+        QCOMPARE(Connection::dataSource(Connection::connectionString(path)), path);
+        Schema::createProjectDatabase(path);
+        Connection connection;
+        connection.open(Connection::connectionString(path));
+        QCOMPARE(connection.path(), path);
+        // The compacted copy lands where it is asked to, beside the file.
+        const QString compacted = m_dir.filePath(folder) + "/VALDORTEMP.mdb";
+        connection.close();
+        Connection::compactDatabase(path, compacted);
+        QVERIFY(QFile::exists(compacted));
     }
 
     void selectStarKeepsTableOrderAndCountsAtOnce()

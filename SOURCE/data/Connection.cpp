@@ -32,15 +32,26 @@ Connection::~Connection()
 
 QString Connection::connectionString(const QString& path)
 {
-    return "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + path + ";Persist Security Info=False";
+    // A path with a ';' (or a quote, or spaces at its ends) would otherwise
+    // end the value early: it goes in double quotes, inner ones doubled.
+    const bool quoted = path.contains(';') || path.contains('"') || path.contains('\'')
+        || path != path.trimmed();
+    const QString value = quoted ? '"' + QString(path).replace("\"", "\"\"") + '"' : path;
+    return "Provider=Microsoft.Jet.OLEDB.4.0; Data Source=" + value + ";Persist Security Info=False";
 }
 
 QString Connection::dataSource(const QString& connectionString)
 {
-    static const QRegularExpression source(R"((?:^|;)\s*Data Source=([^;]*))",
+    static const QRegularExpression source(R"re((?:^|;)\s*Data Source=\s*(?:"((?:[^"]|"")*)"|'((?:[^']|'')*)'|([^;]*)))re",
                                            QRegularExpression::CaseInsensitiveOption);
     const auto match = source.match(connectionString);
-    return match.hasMatch() ? match.captured(1).trimmed() : QString();
+    if (!match.hasMatch())
+        return QString();
+    if (match.capturedStart(1) >= 0)
+        return match.captured(1).replace("\"\"", "\"");
+    if (match.capturedStart(2) >= 0)
+        return match.captured(2).replace("''", "'");
+    return match.captured(3).trimmed();
 }
 
 void Connection::open(const QString& connectionString)

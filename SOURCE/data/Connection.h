@@ -22,7 +22,8 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // The connection string the program writes for a database file.
+    // The connection string the program writes for a database file; a path
+    // that would end the value early (a ";", a quote) goes in double quotes.
     static QString connectionString(const QString& path);
     // The file named by a connection string's "Data Source".
     static QString dataSource(const QString& connectionString);
