@@ -247,6 +247,28 @@ private slots:
         context.endRun();
     }
 
+    // Without the project database there is nothing to take the left-over
+    // working copy's place: it stays, whatever the answer.
+    void missingProjectDatabaseKeepsTheWorkingCopy()
+    {
+        TestEnvironment env;
+        ScriptedDialogService dialogs;
+        TestInstallation install(env);
+        const QString workingCopy = install.workingCopy("tester");
+        QDir().mkpath(FileSystem::parentFolder(workingCopy));
+        QVERIFY(QFile::copy(install.projectDatabase(), workingCopy));
+        QVERIFY(QFile::remove(install.projectDatabase()));
+        dialogs.answer(Msg::No);
+        dialogs.answer(Msg::Cancel);
+        WorkingContext context(install.programFolder(), &env);
+        RecordingView view;
+        QCOMPARE(context.start(view), WorkingContext::StartResult::Abandoned);
+        const auto messages = dialogs.messages();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages[1].text.startsWith("VB-Error: 53\n"), qPrintable(messages[1].text));
+        QVERIFY(QFile::exists(workingCopy));
+    }
+
     void developmentContextOpensNoCentralDatabase()
     {
         TestEnvironment env;

@@ -112,13 +112,17 @@ void WorkingContext::copyProjectDatabase(const QString& workingCopy)
 {
     // The journal of a run that broke off belongs to the old file: the engine
     // would play it back into the new one. The old file goes first, so that
-    // no step of this leaves a working copy without the journal it needs.
+    // no step of this leaves a working copy without the journal it needs;
+    // but only once there is a project database to take its place.
+    const QString project = projectDatabasePath();
+    if (!FileSystem::fileExists(project))
+        throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + project);
     if (FileSystem::fileExists(workingCopy))
         FileSystem::deleteFile(workingCopy);
     const QString journal = workingCopy + "-journal";
     if (FileSystem::fileExists(journal))
         FileSystem::deleteFile(journal);
-    FileSystem::copyFile(projectDatabasePath(), workingCopy, true);
+    FileSystem::copyFile(project, workingCopy, true);
 }
 
 void WorkingContext::makeWorkingCopy()
