@@ -7,6 +7,22 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <filesystem>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+bool syncToDisk(int handle)
+{
+#ifdef Q_OS_WIN
+    return _commit(handle) == 0;
+#else
+    return ::fsync(handle) == 0;
+#endif
+}
+}
 
 bool FileSystem::fileExists(const QString& path)
 {
@@ -74,6 +90,13 @@ void FileSystem::replaceFile(const QString& source, const QString& destination)
 {
     if (!fileExists(source))
         throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + source);
+    // The new content must be on the disk before its name is: otherwise a
+    // power loss right after the rename could leave the destination with
+    // content that was never written.
+    QFile content(source);
+    if (!content.open(QIODevice::ReadWrite) || !syncToDisk(content.handle()))
+        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + source);
+    content.close();
     std::error_code error;
     std::filesystem::rename(source.toStdString(), destination.toStdString(), error);
     if (error)

@@ -14,8 +14,9 @@ public:
     // set, and then only once the new content is completely written.
     static void copyFile(const QString& source, const QString& destination, bool overwrite);
     static void moveFile(const QString& source, const QString& destination);
-    // Moves a file over an existing one in a single step: afterwards the
-    // destination holds either its old or the new content, never neither.
+    // Moves a file over an existing one in a single step, its content on the
+    // disk first: afterwards the destination holds either its old or the new
+    // content, never neither, also after a power loss.
     static void replaceFile(const QString& source, const QString& destination);
     static void deleteFile(const QString& path);
     static qint64 fileSize(const QString& path);
