@@ -212,17 +212,25 @@ private slots:
     }
 
     // A run that broke off in the middle of a transaction leaves the working
-    // copy's journal beside it. Replacing the working copy must not leave
-    // that journal to be played back into the new file.
-    void replacedWorkingCopyTakesNoOldJournal_data()
+    // copy's journal beside it. A kept working copy is rolled back to its
+    // last committed state; a replaced one must not get the old journal
+    // played back into it.
+    void brokenOffRunsJournal_data()
     {
         QTest::addColumn<bool>("fileLeft");
-        QTest::newRow("answer No") << true;
-        QTest::newRow("only the journal left") << false;
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("specimens");
+        QTest::newRow("answer Yes keeps the committed state") << true << int(Msg::Yes) << 1 << 3;
+        QTest::newRow("answer No takes the project") << true << int(Msg::No) << 2 << 7;
+        QTest::newRow("only the journal left") << false << 0 << 2 << 7;
     }
-    void replacedWorkingCopyTakesNoOldJournal()
+    void brokenOffRunsJournal()
     {
         QFETCH(bool, fileLeft);
+        QFETCH(int, answer);
+        QFETCH(int, records);
+        QFETCH(int, specimens);
         TestEnvironment env;
         ScriptedDialogService dialogs;
         TestInstallation install(env);
@@ -234,16 +242,17 @@ private slots:
         if (!fileLeft)
             QVERIFY(QFile::remove(workingCopy));
 
-        dialogs.answer(Msg::No);
+        if (answer)
+            dialogs.answer(answer);
         WorkingContext context(install.programFolder(), &env);
         RecordingView view;
         QCOMPARE(context.start(view), WorkingContext::StartResult::Started);
-        QCOMPARE(dialogs.messages().size(), fileLeft ? 1 : 0);
+        QCOMPARE(dialogs.messages().size(), answer ? 1 : 0);
         QVERIFY(!QFile::exists(workingCopy + "-journal"));
         Recordset check(context.cnnX(), "PRAGMA integrity_check");
         QCOMPARE(check.Field(0).toText(), QString("ok"));
-        QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E1]").RecordCount(), 2);
-        QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E2]").RecordCount(), 7);
+        QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E1]").RecordCount(), records);
+        QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E2]").RecordCount(), specimens);
         context.endRun();
     }
 
