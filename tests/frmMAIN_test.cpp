@@ -111,6 +111,8 @@ private slots:
     void closing_data();
     void closing();
     void sessionEndLeavesChangesForTheNextStart();
+    void noClosingWhileACommandWrites_data();
+    void noClosingWhileACommandWrites();
     void closingWithoutFrameProgram();
     void altQQuits();
     void saveBelowLimit();
@@ -487,6 +489,43 @@ void frmMAINTest::sessionEndLeavesChangesForTheNextStart()
     QVERIFY(messages[0].text.startsWith("Programm wurde während der Ausführung unterbrochen!\n"));
     QCOMPARE(Recordset(window.context().cnnX(), "SELECT [KOM] FROM [E1] WHERE [ID]=1").Field("KOM").toText(),
              QString("geändert"));
+}
+
+void frmMAINTest::noClosingWhileACommandWrites_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("close box") << "box";
+    QTest::newRow("Beenden") << "quit";
+    QTest::newRow("session ends") << "session";
+}
+
+void frmMAINTest::noClosingWhileACommandWrites()
+{
+    QFETCH(QString, way);
+    Fixture fixture;
+    frmMAIN& window = fixture.start();
+    // A command lets window events run while its transaction is open.
+    Connection& cnnX = window.context().cnnX();
+    cnnX.beginTransaction();
+    cnnX.execute("UPDATE [E1] SET [KOM]='im Befehl' WHERE [ID]=1");
+    if (way == "box")
+        window.close();
+    else if (way == "quit")
+        window.mnuBEENDEN_Click();
+    else
+        window.endSession();
+    QVERIFY(window.isVisible());
+    QVERIFY(fixture.dialogs.messages().isEmpty());
+    QVERIFY(cnnX.inTransaction());
+    QVERIFY(FileSystem::fileExists(fixture.workingCopy()));
+
+    // Once the command has ended the window closes as usual.
+    cnnX.commit();
+    window.context().GEAENDERT = true;
+    fixture.dialogs.answer(Msg::Yes);
+    window.close();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(fixture.projectComment(), QString("im Befehl"));
 }
 
 void frmMAINTest::closingWithoutFrameProgram()

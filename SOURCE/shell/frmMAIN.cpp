@@ -356,6 +356,13 @@ void frmMAIN::closeEvent(QCloseEvent* event)
 {
     const UnloadMode mode = m_unloadMode;
     m_unloadMode = UnloadMode::ControlMenu;
+    // A command that lets window events run may still be writing in its
+    // transaction: the end of the run would close the working copy under it
+    // and drop its changes. The window stays until the command has ended.
+    if (!m_ended && m_context.cnnX().inTransaction()) {
+        event->ignore();
+        return;
+    }
     if (!m_ended) {
         if (!Form_QueryUnload(mode)) {
             event->ignore();
