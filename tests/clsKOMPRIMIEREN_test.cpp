@@ -124,6 +124,11 @@ void clsKOMPRIMIERENTest::destinationPath_data()
     QTest::addColumn<QString>("destination");
     QTest::newRow("working copy") << "/inst/BENUTZER/TESTER/VALDOR.mdb" << "/inst/BENUTZER/TESTER/VALDORTEMP.mdb";
     QTest::newRow("upper case") << "/inst/BENUTZER/TESTER/VALDOR.MDB" << "/inst/BENUTZER/TESTER/VALDORTEMP.mdb";
+    // The copy stays beside the working copy: a file elsewhere of the same
+    // name would be taken for a left-over copy and deleted.
+    QTest::newRow(".mdb in a folder name") << "/daten.mdb-sicherung/inst/BENUTZER/TESTER/VALDOR.mdb"
+                                           << "/daten.mdb-sicherung/inst/BENUTZER/TESTER/VALDORTEMP.mdb";
+    QTest::newRow(".MDB in the user's name") << "/inst/BENUTZER/X.MDB/VALDOR.mdb" << "/inst/BENUTZER/X.MDB/VALDORTEMP.mdb";
 }
 
 void clsKOMPRIMIERENTest::destinationPath()

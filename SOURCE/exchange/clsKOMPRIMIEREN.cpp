@@ -24,7 +24,10 @@ clsKOMPRIMIEREN::clsKOMPRIMIEREN(WorkingContext& context, QString title)
 
 QString clsKOMPRIMIEREN::destinationPath(const QString& source)
 {
-    const int extension = source.indexOf(".mdb", 0, Qt::CaseInsensitive);
+    // Looked for in the file's name only: a ".mdb" in a folder's name would
+    // put the copy, and the deletion of a left-over one, somewhere else.
+    const int name = source.lastIndexOf('/') + 1;
+    const int extension = source.indexOf(".mdb", name, Qt::CaseInsensitive);
     return (extension < 0 ? source : source.left(extension)) + "TEMP.mdb";
 }
 
