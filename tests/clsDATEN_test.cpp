@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <random>
 #include <QTest>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -962,7 +963,223 @@ private slots:
         QCOMPARE(committed.Field(0), Value(31.0f));
     }
 
+    // Several data access objects on one connection (other records, other
+    // tables, other record keys, text keys), statements and result sets of
+    // their own in between, joined commands, a connection closed and opened
+    // again: a command gives the same answers, messages and rows as the
+    // statements without one.
+    void mixedUseAgreesWithStatements_data()
+    {
+        QTest::addColumn<int>("seed");
+        // CACHE_SEEDS=n runs more of them.
+        const int seeds = std::max(6, qEnvironmentVariableIntValue("CACHE_SEEDS"));
+        for (int seed = 1; seed <= seeds; ++seed)
+            QTest::addRow("seed %d", seed) << seed;
+    }
+
+    void mixedUseAgreesWithStatements()
+    {
+        QFETCH(int, seed);
+        const QString texts[] = {"A", "a", "Ä", "ä", "", "O'B", QString::fromUtf8("\xF0\x9F\x98\x80"), QString(QChar(0xFFFD))};
+        for (int i = 0; i < 4; ++i) {
+            addSpecimen(5, i, texts[i], 10 + i);
+            addSpecimen(6, i, texts[7 - i], 20 + i);
+        }
+        db().execute("INSERT INTO [E2] ([ID],[I1],[CONT]) VALUES (7,NULL,'A'),(7,NULL,'a'),(6,NULL,NULL)");
+        db().execute("INSERT INTO [A2] ([ID],[I1],[W]) VALUES (5,0,1),(5,1,2),(6,3,3)");
+        db().execute("INSERT INTO [G0] ([ID],[I1],[EINST]) VALUES (5,0,'x'),(5,0,'y'),(6,1,'z')");
+        const QString copyPath = m_dir->filePath("COPY.mdb");
+        QVERIFY(QFile::copy(db().path(), copyPath));
+        WorkingContext cached(m_dir->filePath("VALDOR"), m_environment.get());
+        cached.cnnX().open(Connection::connectionString(copyPath));
+
+        struct Side {
+            WorkingContext& context;
+            QString path;
+            std::vector<std::unique_ptr<clsDATEN>> objects;
+            std::vector<std::unique_ptr<DataCommand>> commands;
+        };
+        Side direct{*m_context, db().path(), {}, {}}, served{cached, copyPath, {}, {}};
+        for (Side* side : {&direct, &served})
+            for (int i = 0; i < 4; ++i)
+                side->objects.push_back(std::make_unique<clsDATEN>(side->context));
+        served.commands.push_back(std::make_unique<DataCommand>(cached.cnnX()));
+
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        const auto anyValue = [&]() -> Value {
+            switch (pick(9)) {
+            case 0: return Value(float(pick(12)) / 2);
+            case 1: return Value(texts[pick(8)]);
+            case 2: return Value(std::int16_t(pick(5)));
+            case 3: return Value(std::int32_t(pick(5)));
+            case 4: return Value(pick(2) == 0);
+            case 5: return Value(std::numeric_limits<float>::quiet_NaN());
+            case 6: return Value::null();
+            case 7: return Value(QString::number(pick(4)));
+            default: return Value();
+            }
+        };
+        const auto anyKey = [&]() -> Key { return pick(4) == 0 ? Key() : Key(anyValue()); };
+        const auto shown = [](const Value& value) {
+            return QString::number(int(value.type())) + ":" + value.toText();
+        };
+        const QString tables[] = {"E2", "E2", "A2", "G0", "E1"};
+        const QString columnsOf[][4] = {{"M1", "CONT", "I1", "D"}, {"M1", "CONT", "I1", "D"}, {"W", "RH", "I1", "E"},
+                                        {"EINST", "I1", "EINST", "ID"}, {"KEN", "RHS", "KOM", "AKT"}};
+        // For finding the step at which a difference begins.
+        const auto checkEveryStep = [&](const QString& described) {
+            if (!qEnvironmentVariableIsSet("CHECK_EVERY_STEP"))
+                return;
+            for (const QString& table : {"E2", "A2", "G0", "E1"}) {
+                const QStringList a = tableRows(db(), table), b = tableRows(cached.cnnX(), table);
+                if (a != b)
+                    qFatal("%s: rows of %s\n%s\n--\n%s", qPrintable(described), qPrintable(table),
+                           qPrintable(a.join("\n")), qPrintable(b.join("\n")));
+            }
+        };
+        for (int step = 0; step < 1200; ++step) {
+            const int what = pick(40);
+            QString described = QString("step %1, action %2").arg(step).arg(what);
+            if (what == 0) {   // the command ends, a new one begins
+                served.commands.clear();
+                served.commands.push_back(std::make_unique<DataCommand>(cached.cnnX()));
+                checkEveryStep(described);
+                continue;
+            }
+            if (what == 1) {   // a command joins the running one, or leaves it
+                if (served.commands.size() > 1)
+                    served.commands.pop_back();
+                else
+                    served.commands.push_back(std::make_unique<DataCommand>(cached.cnnX()));
+                checkEveryStep(described);
+                continue;
+            }
+            if (what == 2) {   // the working copy is closed and opened again
+                for (Side* side : {&direct, &served}) {
+                    side->context.cnnX().close();
+                    side->context.cnnX().open(Connection::connectionString(side->path));
+                }
+                checkEveryStep(described);
+                continue;
+            }
+            if (what == 3) {   // every row, read on the connection
+                for (const QString& table : {"E2", "A2", "G0", "E1"})
+                    QVERIFY2(tableRows(cached.cnnX(), table) == tableRows(db(), table), qPrintable(described + " " + table));
+                continue;
+            }
+            if (what == 4) {   // a statement of its own
+                const QString sql = "UPDATE [E2] SET [M2]=[M1]+1 WHERE [I1]=?";
+                const Value number(std::int16_t(pick(4)));
+                direct.context.cnnX().execute(sql, {number});
+                cached.cnnX().execute(sql, {number});
+                checkEveryStep(described);
+                continue;
+            }
+            const int o = pick(4);
+            const int t = pick(5);
+            const std::int32_t record = 5 + pick(3);
+            const QString recordKey = t == 3 && pick(3) == 0 ? "I1" : (pick(12) == 0 ? "" : (t == 1 ? "I1" : "ID"));
+            const QString textKey = pick(4) == 0 ? (t == 4 ? "KEN" : "CONT") : "";
+            const QString textKeyValue = texts[pick(8)];
+            const QString& column = columnsOf[t][pick(4)];
+            const QString keyName = pick(3) == 0 ? "" : (t == 4 ? "KEN" : (pick(4) == 0 ? "CONT" : "I1"));
+            const Key keyValue = keyName.isEmpty() ? Key() : anyKey();
+            const QString keyName2 = !keyName.isEmpty() && pick(3) == 0 ? (t == 0 ? "M1" : "ID") : "";
+            const Key keyValue2 = keyName2.isEmpty() ? Key() : anyKey();
+            std::vector<Value> values(1 + pick(3));
+            for (Value& value : values)
+                value = anyValue();
+            const int kind = pick(6);
+            described += QString(": object %1 kind %2 on %3 by %4=%5 column %6 keys %7=%8 %9")
+                             .arg(o).arg(kind).arg(tables[t], recordKey).arg(record).arg(column, keyName,
+                                                                                        keyValue ? shown(*keyValue) : "-", keyName2);
+            const auto run = [&](Side& side, QStringList& answers) {
+                clsDATEN& data = *side.objects[o];
+                data.setETABELLE(tables[t]);
+                data.setESPID(recordKey);
+                data.setESPIDW(record);
+                data.setESPK1(textKey);
+                data.setESPK1W(textKeyValue);
+                const auto selection = clsDATEN::keyPairs(keyName, keyValue, keyName2, keyValue2, {}, {}, {}, {});
+                switch (kind) {
+                case 0:
+                    answers << QString::number(data.SPALTESCHREIBEN(column, values, selection));
+                    break;
+                case 1: {
+                    std::vector<Value> read(values.size(), Value("unread"));
+                    answers << QString::number(data.SPALTELESEN(column, read, selection));
+                    for (const Value& value : read)
+                        answers << shown(value);
+                    break;
+                }
+                case 2:
+                    answers << QString::number(data.DVTV(column, values[0], keyName, keyValue, keyName2, keyValue2));
+                    break;
+                case 3: {
+                    std::int16_t mini = -9, maxi = -9, count = -9;
+                    data.Index(mini, maxi, count, keyName.isEmpty() ? "I1" : keyName, keyValue,
+                               keyName2.isEmpty() ? "" : "I1");
+                    answers << QString("%1 %2 %3").arg(mini).arg(maxi).arg(count);
+                    break;
+                }
+                case 4: {   // a result set of the object's own, written through
+                    try {
+                        Recordset rows = data.DT(column, keyName, keyValue);
+                        answers << QString::number(rows.RecordCount());
+                        if (!rows.IsEOF()) {
+                            answers << shown(rows.Field(0));
+                            rows.SetField(0, values[0]);
+                            rows.Update();
+                        }
+                    } catch (const std::exception& error) {
+                        answers << error.what();
+                    }
+                    break;
+                }
+                default: {
+                    Value read("unread");
+                    answers << QString::number(data.DTVV(column, read, keyName, keyValue, keyName2, keyValue2))
+                            << shown(read);
+                }
+                }
+                answers << data.lastStatement();
+            };
+            QStringList answersDirect, answersServed;
+            const int before = m_dialogs->messages().size();
+            run(direct, answersDirect);
+            const auto messages = m_dialogs->messages();
+            for (int i = before; i < messages.size(); ++i)
+                answersDirect << messages[i].text + "|" + messages[i].title;
+            const int between = m_dialogs->messages().size();
+            run(served, answersServed);
+            const auto after = m_dialogs->messages();
+            for (int i = between; i < after.size(); ++i)
+                answersServed << after[i].text + "|" + after[i].title;
+            QVERIFY2(answersDirect == answersServed,
+                     qPrintable(described + "\n" + answersDirect.join("\n") + "\n--\n" + answersServed.join("\n")));
+            checkEveryStep(described);
+        }
+        served.commands.clear();
+        for (const QString& table : {"E2", "A2", "G0", "E1"})
+            QCOMPARE(tableRows(cached.cnnX(), table), tableRows(db(), table));
+    }
+
 private:
+    // Every row of a table in the order the engine keeps them.
+    static QStringList tableRows(Connection& connection, const QString& table)
+    {
+        QStringList all;
+        Recordset rows(connection, "SELECT * FROM [" + table + "] ORDER BY _rowid_");
+        for (; !rows.IsEOF(); rows.MoveNext()) {
+            QStringList row;
+            for (int i = 0; i < rows.FieldCount(); ++i)
+                row << (rows.Field(i).isNull() ? "Null" : rows.Field(i).toText());
+            all << row.join("|");
+        }
+        return all;
+    }
+
     // Every E2 row, sorted.
     static QStringList allRows(Connection& connection)
     {

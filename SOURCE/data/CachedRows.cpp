@@ -104,15 +104,15 @@ CachedRows::CachedRows(Connection& connection, const QString& table, const QStri
     m_indexes.resize(m_width);
     // The unique key's columns, the one that tells the cached rows apart
     // (not the record key they all share) first: duplicates are looked up by it.
-    for (const QString& name : Schema::uniqueKey(table))
+    const QStringList uniqueKey = Schema::uniqueKey(table);
+    for (const QString& name : uniqueKey)
         if (const int position = column(name); position >= 0)
             m_unique.push_back(position);
-    const auto partition = std::stable_partition(m_unique.begin(), m_unique.end(), [&](int position) {
-        return compareText(m_columns[position], keyColumn) != 0;
-    });
-    // A unique key without the record key would have to be checked against
-    // rows that are not cached: the statements then decide.
-    m_usable = m_usable && (m_unique.empty() || partition != m_unique.end());
+    std::rotate(m_unique.begin(), m_unique.begin() + (m_unique.empty() ? 0 : 1), m_unique.end());
+    // A unique key that does not begin with the record key would have to be
+    // checked against rows that are not cached, and the engine would not
+    // read the record's rows along it: the statements then decide.
+    m_usable = m_usable && (uniqueKey.isEmpty() || compareText(uniqueKey.front(), keyColumn) == 0);
     if (m_usable) {
         m_rows.reserve(rows);
         m_values.reserve(std::size_t(rows) * m_width);
@@ -149,7 +149,9 @@ bool CachedRows::comparable(int column, const Value& value) const
 {
     if (value.isText())
         return isText(column);
-    return value.isNumeric() && !isText(column);
+    // A Boolean selects as 1 but is written as -1 into a number column: the
+    // statements handle such keys.
+    return value.isNumeric() && value.type() != Value::Type::Boolean && !isText(column);
 }
 
 bool CachedRows::matches(int row, const Condition& condition) const

@@ -35,7 +35,8 @@ public:
     int column(const QString& name) const;
     std::optional<ColumnType> type(int column) const { return m_types[column]; }
     // Whether a column compares with a value the way the cache compares:
-    // numbers with numbers, text with text (never Null or an empty value).
+    // numbers with numbers, text with text (never Null, an empty value or a
+    // Boolean).
     bool comparable(int column, const Value& value) const;
 
     // A column and the value it must hold; the value lives with the caller.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 // Beyond this many different statement texts the cache starts afresh.
@@ -94,6 +95,8 @@ void Connection::openFile(const QString& path, int flags)
 
 void Connection::close()
 {
+    if (m_closeListener)
+        std::exchange(m_closeListener, {})();
     m_statements.clear();
     if (m_db)
         sqlite3_close(m_db);
@@ -111,6 +114,11 @@ void Connection::check(int resultCode) const
 void Connection::setStatementListener(std::function<void(const QString& sql)> listener)
 {
     m_listener = std::move(listener);
+}
+
+void Connection::setCloseListener(std::function<void()> listener)
+{
+    m_closeListener = std::move(listener);
 }
 
 sqlite3_stmt* Connection::prepare(const QString& sql)

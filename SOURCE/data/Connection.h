@@ -68,6 +68,9 @@ public:
     // first. Statements the listener runs itself do not reach it again.
     // An empty function removes the listener.
     void setStatementListener(std::function<void(const QString& sql)> listener);
+    // Hears once that the connection is about to close, while it is still
+    // open (a running DataCommand commits its work first). Must not throw.
+    void setCloseListener(std::function<void()> listener);
 
 private:
     struct StatementDeleter {
@@ -79,6 +82,7 @@ private:
     QString m_path;
     int m_transactionDepth = 0;
     std::function<void(const QString&)> m_listener;
+    std::function<void()> m_closeListener;
     bool m_notifying = false;
     std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, StatementDeleter>> m_statements;
 };

@@ -30,6 +30,7 @@ DataCommand::DataCommand(Connection& connection) : m_connection(connection)
     runningCommands().push_back(this);
     ++s_generation;
     m_connection.setStatementListener([this](const QString& sql) { beforeStatement(sql); });
+    m_connection.setCloseListener([this] { beforeClose(); });
 }
 
 DataCommand::~DataCommand()
@@ -91,10 +92,28 @@ void DataCommand::beforeStatement(const QString& sql)
     }
 }
 
+// Closing the connection would roll the transaction back and leave the
+// cached rows describing another file: the command's work is committed
+// first, as each transfer would have been without a command, and what
+// follows runs on its own statements.
+void DataCommand::beforeClose()
+{
+    try {
+        flush();
+        Busy busy(m_busy, true);
+        if (m_outermost)
+            m_connection.commit();
+    } catch (const std::exception& error) {
+        qWarning("A data command could not be completed before its connection closed: %s", error.what());
+    }
+    finish();
+}
+
 void DataCommand::finish()
 {
     m_ended = true;
     m_connection.setStatementListener({});
+    m_connection.setCloseListener({});
     auto& commands = runningCommands();
     commands.erase(std::remove(commands.begin(), commands.end(), this), commands.end());
     m_rows.clear();

@@ -13,6 +13,7 @@
 //   ... clsDATEN transfers ...
 //   command.end();
 //
+// Closing the connection ends the command: its work is committed first.
 // A command started while another runs on the same connection joins it.
 // Use it from the user-interface thread only.
 #include <QString>
@@ -49,6 +50,7 @@ public:
 private:
     void beforeStatement(const QString& sql);
     void flush();
+    void beforeClose();
     void finish();
 
     static inline std::uint64_t s_generation = 0;
