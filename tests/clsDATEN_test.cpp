@@ -963,6 +963,26 @@ private slots:
         QCOMPARE(committed.Field(0), Value(31.0f));
     }
 
+    // A number that is no number is stored as Null, as the engine stores it.
+    void notANumberStoresNull_data() { columnWrites_data(); }
+
+    void notANumberStoresNull()
+    {
+        QFETCH(bool, inCommand);
+        addSpecimen(5, 0, "A", 20);
+        auto data = onE2();
+        std::optional<DataCommand> command;
+        if (inCommand)
+            command.emplace(db());
+        QVERIFY(data->DVTS("M1", std::numeric_limits<float>::quiet_NaN(), "I1", 0));
+        Value read("unread");
+        QVERIFY(data->DTVV("M1", read, "I1", 0));
+        QCOMPARE(read, Value());
+        if (command)
+            command->end();
+        QCOMPARE(column("M1"), QStringList({"Null"}));
+    }
+
     // Several data access objects on one connection (other records, other
     // tables, other record keys, text keys), statements and result sets of
     // their own in between, joined commands, a connection closed and opened

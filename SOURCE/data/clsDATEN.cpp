@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const QString DataErrorTitle = QStringLiteral("Datenfehler");
@@ -449,7 +450,9 @@ void clsDATEN::writeCachedRows(CachedRows& rows, const QString& SPV, std::span<c
     CachedSelection& plan = m_cached;
     rows.select(plan.conditions, plan.order, plan.rows);
     const auto converted = [&](int column, const Value& value) {
-        return Recordset::convert(value, rows.type(column), SPV);
+        const Value result = Recordset::convert(value, rows.type(column), SPV);
+        // The engine stores a number that is no number as Null.
+        return result.isNumeric() && std::isnan(result.toDouble()) ? Value::null() : result;
     };
     std::size_t i = 0;
     for (; i < values.size(); ++i) {
