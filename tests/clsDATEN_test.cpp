@@ -983,6 +983,28 @@ private slots:
         QCOMPARE(column("M1"), QStringList({"Null"}));
     }
 
+    // Texts sort by their characters, also beyond the first 65536 of them;
+    // only ASCII letters are alike in both cases.
+    void textsSortByCharacter_data() { columnWrites_data(); }
+
+    void textsSortByCharacter()
+    {
+        QFETCH(bool, inCommand);
+        const QString texts[] = {QString::fromUtf8("\xF0\x9F\x98\x80"), QString(QChar(0xFFFD)), "\u00e4", "\u00c4", "b", "A"};
+        for (int i = 0; i < 6; ++i)
+            addSpecimen(5, i, texts[i], i);
+        auto data = onE2();
+        std::optional<DataCommand> command;
+        if (inCommand)
+            command.emplace(db());
+        Value values[6];
+        QVERIFY(data->SPALTELESEN("M1", values, keys("CONT")));
+        QStringList order;
+        for (const Value& value : values)
+            order << value.toText();
+        QCOMPARE(order, QStringList({"5", "4", "3", "2", "1", "0"}));
+    }
+
     // Several data access objects on one connection (other records, other
     // tables, other record keys, text keys), statements and result sets of
     // their own in between, joined commands, a connection closed and opened

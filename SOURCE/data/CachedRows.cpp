@@ -28,6 +28,18 @@ char16_t folded(QChar c)
     return (u >= u'A' && u <= u'Z') ? char16_t(u + 32) : u;
 }
 
+// A UTF-16 unit weighted so that texts compare in the order of their
+// characters, as the engine compares their UTF-8 bytes: the halves of a
+// character beyond U+FFFF come after the units from U+E000 up.
+char16_t weight(char16_t u)
+{
+    if (u >= 0xE000)
+        return char16_t(u - 0x800);
+    if (u >= 0xD800)
+        return char16_t(u + 0x2000);
+    return u;
+}
+
 // Text compared as COLLATE NOCASE does: ASCII letters without regard to case.
 int compareText(const QString& a, const QString& b)
 {
@@ -36,7 +48,7 @@ int compareText(const QString& a, const QString& b)
         const char16_t x = folded(a[i]);
         const char16_t y = folded(b[i]);
         if (x != y)
-            return x < y ? -1 : 1;
+            return weight(x) < weight(y) ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
