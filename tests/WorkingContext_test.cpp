@@ -256,6 +256,37 @@ private slots:
         context.endRun();
     }
 
+    // The same for a project kept with write-ahead logging: the old working
+    // copy's log must not be read as the new one's.
+    void brokenOffRunsWriteAheadLog()
+    {
+        TestEnvironment env;
+        ScriptedDialogService dialogs;
+        TestInstallation install(env);
+        execute(install.projectDatabase(), "PRAGMA journal_mode=WAL");
+        const QString workingCopy = install.workingCopy("tester");
+        QDir().mkpath(FileSystem::parentFolder(workingCopy));
+        QVERIFY(QFile::copy(install.projectDatabase(), workingCopy));
+        {
+            Connection connection;
+            connection.open(Connection::connectionString(workingCopy));
+            connection.execute("DELETE FROM [E1] WHERE [ID]=2");
+            // The run breaks off before the log reaches the file.
+            QVERIFY(QFile::copy(workingCopy + "-wal", workingCopy + ".log"));
+        }
+        QVERIFY(QFile::remove(workingCopy));
+        QVERIFY(QFile::copy(install.projectDatabase(), workingCopy));
+        QVERIFY(QFile::rename(workingCopy + ".log", workingCopy + "-wal"));
+
+        dialogs.answer(Msg::No);
+        WorkingContext context(install.programFolder(), &env);
+        RecordingView view;
+        QCOMPARE(context.start(view), WorkingContext::StartResult::Started);
+        QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E1]").RecordCount(), 2);
+        QVERIFY(!QFile::exists(workingCopy + "-wal"));
+        context.endRun();
+    }
+
     // Without the project database there is nothing to take the left-over
     // working copy's place: it stays, whatever the answer.
     void missingProjectDatabaseKeepsTheWorkingCopy()

@@ -122,6 +122,7 @@ private slots:
     void compactionQuestionThreshold();
     void failedSaveKeepsProjectAndChanges();
     void saveDuringATransactionSavesNothing();
+    void saveOfAProjectInWalMode();
     void helpItemsFollowFiles_data();
     void helpItemsFollowFiles();
     void helpOpensViewer();
@@ -690,6 +691,25 @@ void frmMAINTest::saveDuringATransactionSavesNothing()
     window.mnuSPEICHERN_Click();
     QVERIFY(!window.context().GEAENDERT);
     QCOMPARE(fixture.projectComment(), QString("geändert"));
+}
+
+void frmMAINTest::saveOfAProjectInWalMode()
+{
+    Fixture fixture;
+    {
+        // A project database another tool has switched to write-ahead logging.
+        Connection project;
+        project.open(Connection::connectionString(fixture.installation->projectDatabase()));
+        project.execute("PRAGMA journal_mode=WAL");
+    }
+    frmMAIN& window = fixture.start();
+    fixture.change();
+    window.mnuSPEICHERN_Click();
+    QVERIFY(fixture.dialogs.messages().isEmpty());
+    QVERIFY(!window.context().GEAENDERT);
+    // The change is in the copied file itself, not in a log beside the working copy.
+    QCOMPARE(fixture.projectComment(), QString("geändert"));
+    QVERIFY(!QFile::exists(fixture.workingCopy() + "-wal"));
 }
 
 void frmMAINTest::helpItemsFollowFiles_data()

@@ -110,18 +110,19 @@ void WorkingContext::readHandOver(bool& found)
 
 void WorkingContext::copyProjectDatabase(const QString& workingCopy)
 {
-    // The journal of a run that broke off belongs to the old file: the engine
-    // would play it back into the new one. The old file goes first, so that
-    // no step of this leaves a working copy without the journal it needs;
-    // but only once there is a project database to take its place.
+    // The journal (or write-ahead log) of a run that broke off belongs to the
+    // old file: the engine would play it back into the new one. The old file
+    // goes first, so that no step of this leaves a working copy without the
+    // journal it needs; but only once there is a project database to take
+    // its place.
     const QString project = projectDatabasePath();
     if (!FileSystem::fileExists(project))
         throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + project);
     if (FileSystem::fileExists(workingCopy))
         FileSystem::deleteFile(workingCopy);
-    const QString journal = workingCopy + "-journal";
-    if (FileSystem::fileExists(journal))
-        FileSystem::deleteFile(journal);
+    for (const char* log : {"-journal", "-wal", "-shm"})
+        if (FileSystem::fileExists(workingCopy + log))
+            FileSystem::deleteFile(workingCopy + log);
     FileSystem::copyFile(project, workingCopy, true);
 }
 
@@ -210,7 +211,12 @@ WorkingContext::StartResult WorkingContext::start(StartupView& view)
         },
         [&] { makeWorkingCopy(); },
         [&] { GEAENDERT = false; },
-        [&] { m_cnnX.open(Connection::connectionString(XMDBPFAD())); },
+        [&] {
+            m_cnnX.open(Connection::connectionString(XMDBPFAD()));
+            // Saving copies the file alone: every committed change must be
+            // in it, not in a write-ahead log beside it.
+            m_cnnX.execute("PRAGMA journal_mode=DELETE");
+        },
         [&] { AKTANZEIGEN(view); },
     });
     return completed ? StartResult::Started : abandon;
