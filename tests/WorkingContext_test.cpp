@@ -206,9 +206,12 @@ private slots:
         QCOMPARE(shown.style, Msg::YesNo | Msg::Question);
         QCOMPARE(shown.title, QString("VALDOR"));
         QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E1]").RecordCount(), records);
-        QVERIFY(!context.GEAENDERT);
+        // A kept working copy holds changes the project has not got: they are
+        // unsaved, so closing offers to save them and nothing deletes them unasked.
+        const bool kept = answer == Msg::Yes;
+        QCOMPARE(context.GEAENDERT, kept);
         context.endRun();
-        QVERIFY(!QFile::exists(install.workingCopy("tester")));
+        QCOMPARE(QFile::exists(install.workingCopy("tester")), kept);
     }
 
     // A run that broke off in the middle of a transaction leaves the working

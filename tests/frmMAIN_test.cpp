@@ -490,6 +490,15 @@ void frmMAINTest::sessionEndLeavesChangesForTheNextStart()
     QVERIFY(messages[0].text.startsWith("Programm wurde während der Ausführung unterbrochen!\n"));
     QCOMPARE(Recordset(window.context().cnnX(), "SELECT [KOM] FROM [E1] WHERE [ID]=1").Field("KOM").toText(),
              QString("geändert"));
+
+    // Closing without a save now offers it, and Yes brings the changes into the project.
+    fixture.dialogs.answer(Msg::Yes);
+    window.close();
+    QCOMPARE(fixture.dialogs.messages().size(), 2);
+    QCOMPARE(fixture.dialogs.messages()[1].text, QString("Sollen die Änderungen in Projekt TE0000.00 gespeichert werden?"));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(fixture.projectComment(), QString("geändert"));
+    QVERIFY(!FileSystem::fileExists(fixture.workingCopy()));
 }
 
 void frmMAINTest::noClosingWhileACommandWrites_data()

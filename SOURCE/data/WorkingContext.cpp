@@ -126,8 +126,9 @@ void WorkingContext::copyProjectDatabase(const QString& workingCopy)
     FileSystem::copyFile(project, workingCopy, true);
 }
 
-void WorkingContext::makeWorkingCopy()
+bool WorkingContext::makeWorkingCopy()
 {
+    bool kept = false;
     const QString workingCopy = XMDBPFAD();
     if (!FileSystem::fileExists(workingCopy)) {
         copyProjectDatabase(workingCopy);
@@ -138,10 +139,12 @@ void WorkingContext::makeWorkingCopy()
                  "Program was interuped during the execution!\n"
                  "Do you want to save the changes till the interuption?"),
             Msg::YesNo | Msg::Question, ProgramTitle);
-        if (answer != Msg::Yes)
+        kept = answer == Msg::Yes;
+        if (!kept)
             copyProjectDatabase(workingCopy);
     }
     m_workingCopyOwned = true;
+    return kept;
 }
 
 WorkingContext::StartResult WorkingContext::start(StartupView& view)
@@ -203,14 +206,17 @@ WorkingContext::StartResult WorkingContext::start(StartupView& view)
         }
     }
 
+    bool keptInterrupted = false;
     const bool completed = handler.run({
         [&] {
             view.setPanel(1, shortenedPath(m_projektspfad) + "/", m_projektspfad);
             view.setPanel(2, m_projekt, m_bearbeiter);
             view.setPanel(4, ProgramTitle, ProductName);
         },
-        [&] { makeWorkingCopy(); },
-        [&] { GEAENDERT = false; },
+        [&] { keptInterrupted = makeWorkingCopy(); },
+        // A kept working copy holds changes the project has not got: closing
+        // must offer to save them, not delete them unasked.
+        [&] { GEAENDERT = keptInterrupted; },
         [&] {
             m_cnnX.open(Connection::connectionString(XMDBPFAD()));
             // Saving copies the file alone: every committed change must be

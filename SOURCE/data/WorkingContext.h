@@ -80,7 +80,8 @@ public:
 private:
     QString LAENDEREINSTELLUNG(bool languageName) const;
     void readHandOver(bool& found);
-    void makeWorkingCopy();
+    // Returns true when the working copy of a run that broke off was kept.
+    bool makeWorkingCopy();
     void copyProjectDatabase(const QString& workingCopy);
 
     SystemEnvironment& m_environment;
