@@ -1,6 +1,7 @@
 // Start-up and end of a run, without any window.
 #include "Connection.h"
 #include "FileSystem.h"
+#include "HotJournal.h"
 #include "Recordset.h"
 #include "ScriptedDialogService.h"
 #include "StartupView.h"
@@ -32,6 +33,13 @@ QString adminProgram(const QString& databaseFolder, const QString& user)
     return rs.IsEOF() ? QString("(no row)") : rs.Field(0).toText();
 }
 
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
 void execute(const QString& path, const QString& sql)
 {
     Connection connection;
@@ -39,32 +47,6 @@ void execute(const QString& path, const QString& sql)
     connection.execute(sql);
 }
 
-// Leaves the database file and its journal as a run that broke off in the
-// middle of a large transaction would: committed changes first (record 2
-// gone, many specimens added), then a transaction whose pages already
-// reached the file.
-void leaveHotJournal(const QString& path)
-{
-    const QString crashed = path + ".crashed";
-    {
-        Connection connection;
-        connection.open(Connection::connectionString(path));
-        connection.execute("DELETE FROM [E1] WHERE [ID]=2");
-        connection.execute("DELETE FROM [E2] WHERE [ID]=2");
-        connection.execute("PRAGMA cache_size=1");
-        connection.beginTransaction();
-        for (int i = 0; i < 400; ++i)
-            connection.execute("INSERT INTO [E2] ([ID],[I1],[CONT]) VALUES (?,?,?)",
-                               {Value(3 + i), Value(std::int16_t(0)), Value(QString(200, 'x'))});
-        QVERIFY(QFile::exists(path + "-journal"));
-        QVERIFY(QFile::copy(path, crashed));
-        QVERIFY(QFile::copy(path + "-journal", crashed + "-journal"));
-        connection.rollback();
-    }
-    QVERIFY(QFile::remove(path));
-    QVERIFY(QFile::rename(crashed, path));
-    QVERIFY(QFile::rename(crashed + "-journal", path + "-journal"));
-}
 }
 
 class WorkingContextTest : public QObject {
@@ -224,7 +206,7 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<int>("records");
         QTest::addColumn<int>("specimens");
-        QTest::newRow("answer Yes keeps the committed state") << true << int(Msg::Yes) << 1 << 3;
+        QTest::newRow("answer Yes keeps the committed state") << true << int(Msg::Yes) << 1 << 403;
         QTest::newRow("answer No takes the project") << true << int(Msg::No) << 2 << 7;
         QTest::newRow("only the journal left") << false << 0 << 2 << 7;
     }
@@ -256,6 +238,10 @@ private slots:
         QCOMPARE(check.Field(0).toText(), QString("ok"));
         QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E1]").RecordCount(), records);
         QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E2]").RecordCount(), specimens);
+        QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E2] WHERE [CONT]='halb'").RecordCount(), 0);
+        // Nothing of the old run was played into a copy of the project.
+        if (answer != Msg::Yes)
+            QCOMPARE(contentOf(workingCopy), contentOf(install.projectDatabase()));
         context.endRun();
     }
 
@@ -287,6 +273,27 @@ private slots:
         QCOMPARE(context.start(view), WorkingContext::StartResult::Started);
         QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E1]").RecordCount(), 2);
         QVERIFY(!QFile::exists(workingCopy + "-wal"));
+        context.endRun();
+    }
+
+    // A project database whose writer broke off (an export into it, say)
+    // has its journal beside it: the working copy is taken from its last
+    // committed state, not from the half-written file.
+    void projectDatabaseWithJournal()
+    {
+        TestEnvironment env;
+        ScriptedDialogService dialogs;
+        TestInstallation install(env);
+        leaveHotJournal(install.projectDatabase());
+        WorkingContext context(install.programFolder(), &env);
+        RecordingView view;
+        QCOMPARE(context.start(view), WorkingContext::StartResult::Started);
+        QVERIFY(dialogs.messages().isEmpty());
+        Recordset check(context.cnnX(), "PRAGMA integrity_check");
+        QCOMPARE(check.Field(0).toText(), QString("ok"));
+        QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E1]").RecordCount(), 1);
+        QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E2]").RecordCount(), 403);
+        QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E2] WHERE [CONT]='halb'").RecordCount(), 0);
         context.endRun();
     }
 

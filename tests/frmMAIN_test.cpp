@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "FileSizeLimit.h"
 #include "FileSystem.h"
+#include "HotJournal.h"
 #include "HelpViewer.h"
 #include "Recordset.h"
 #include "ScriptedDialogService.h"
@@ -123,6 +124,7 @@ private slots:
     void failedSaveKeepsProjectAndChanges();
     void saveDuringATransactionSavesNothing();
     void saveOfAProjectInWalMode();
+    void saveOverAProjectWithJournal();
     void helpItemsFollowFiles_data();
     void helpItemsFollowFiles();
     void helpOpensViewer();
@@ -719,6 +721,22 @@ void frmMAINTest::saveOfAProjectInWalMode()
     // The change is in the copied file itself, not in a log beside the working copy.
     QCOMPARE(fixture.projectComment(), QString("geändert"));
     QVERIFY(!QFile::exists(fixture.workingCopy() + "-wal"));
+}
+
+void frmMAINTest::saveOverAProjectWithJournal()
+{
+    Fixture fixture;
+    frmMAIN& window = fixture.start();
+    fixture.change();
+    // Another writer of the project database (an export into it) broke off.
+    leaveHotJournal(fixture.installation->projectDatabase());
+    window.mnuSPEICHERN_Click();
+    QVERIFY(fixture.dialogs.messages().isEmpty());
+    QVERIFY(!window.context().GEAENDERT);
+    // The project is the working copy, and its old journal is not played into it.
+    QCOMPARE(contentOf(fixture.installation->projectDatabase()), contentOf(fixture.workingCopy()));
+    QCOMPARE(fixture.projectComment(), QString("geändert"));
+    QCOMPARE(contentOf(fixture.installation->projectDatabase()), contentOf(fixture.workingCopy()));
 }
 
 void frmMAINTest::helpItemsFollowFiles_data()

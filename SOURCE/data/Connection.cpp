@@ -216,6 +216,16 @@ void Connection::checkNoTransaction() const
         throw RuntimeError(SQLITE_BUSY, QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)));
 }
 
+void Connection::settle(const QString& path)
+{
+    if (!QFileInfo::exists(path + "-journal") && !QFileInfo::exists(path + "-wal"))
+        return;
+    // Opening reads the schema, which plays a journal back; the last
+    // connection to close folds a log into the file.
+    Connection connection;
+    connection.open(connectionString(path));
+}
+
 void Connection::compactDatabase(const QString& source, const QString& destination)
 {
     if (QFileInfo::exists(destination))

@@ -60,6 +60,11 @@ public:
     void check(int resultCode) const;
     sqlite3* handle() const { return m_db; }
 
+    // Lets the engine finish with a file whose writer broke off: a journal
+    // or write-ahead log left beside it is played back and removed, so the
+    // file may be copied or replaced as a whole.
+    static void settle(const QString& path);
+
     // Writes a compacted copy of a closed database file to a new file.
     static void compactDatabase(const QString& source, const QString& destination);
 

@@ -123,6 +123,7 @@ void WorkingContext::copyProjectDatabase(const QString& workingCopy)
     for (const char* log : {"-journal", "-wal", "-shm"})
         if (FileSystem::fileExists(workingCopy + log))
             FileSystem::deleteFile(workingCopy + log);
+    Connection::settle(project);
     FileSystem::copyFile(project, workingCopy, true);
 }
 

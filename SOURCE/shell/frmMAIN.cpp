@@ -447,6 +447,9 @@ void frmMAIN::mnuSPEICHERN_Click()
     // written; only then are the changes saved.
     handler.step([&] {
         m_context.cnnX().checkNoTransaction();
+        // A journal left beside the project by a writer that broke off would
+        // be played into the new file: the engine first ends it on the old one.
+        Connection::settle(m_context.projectDatabasePath());
         FileSystem::copyFile(m_context.XMDBPFAD(), m_context.projectDatabasePath(), true);
         m_context.GEAENDERT = false;
     });
