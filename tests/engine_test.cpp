@@ -70,6 +70,30 @@ private slots:
         QVERIFY(QFile::exists(compacted));
     }
 
+    void integrityCheckFindsADamagedFile()
+    {
+        m_db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                     "INSERT INTO [E2] ([ID],[I1],[CONT]) SELECT i, 0, printf('%.500c', 'x') FROM n");
+        m_db.checkIntegrity();
+        m_db.close();
+        {
+            // A block in the middle of the file is overwritten.
+            QFile file(m_path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(file.size() / 2 / 4096 * 4096));
+            file.write(QByteArray(4096, '\x55'));
+        }
+        m_db.open(Connection::connectionString(m_path));
+        try {
+            m_db.checkIntegrity();
+            QFAIL("a damaged file passed the check");
+        } catch (const RuntimeError& error) {
+            QCOMPARE(error.number(), long(SQLITE_CORRUPT));
+        }
+        Connection closed;
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, closed.checkIntegrity());
+    }
+
     void selectStarKeepsTableOrderAndCountsAtOnce()
     {
         Recordset rs(m_db, "SELECT * FROM [E1] WHERE ID>0 ORDER BY [KEN]");

@@ -125,6 +125,7 @@ private slots:
     void saveDuringATransactionSavesNothing();
     void saveOfAProjectInWalMode();
     void saveOverAProjectWithJournal();
+    void unusableWorkingCopyIsNotSaved();
     void helpItemsFollowFiles_data();
     void helpItemsFollowFiles();
     void helpOpensViewer();
@@ -737,6 +738,27 @@ void frmMAINTest::saveOverAProjectWithJournal()
     QCOMPARE(contentOf(fixture.installation->projectDatabase()), contentOf(fixture.workingCopy()));
     QCOMPARE(fixture.projectComment(), QString("geändert"));
     QCOMPARE(contentOf(fixture.installation->projectDatabase()), contentOf(fixture.workingCopy()));
+}
+
+void frmMAINTest::unusableWorkingCopyIsNotSaved()
+{
+    Fixture fixture;
+    // The working copy left by a run that broke off is no database any more.
+    QDir().mkpath(FileSystem::parentFolder(fixture.workingCopy()));
+    writeFile(fixture.workingCopy(), QByteArray(8192, 'x'));
+    const QByteArray projectBefore = contentOf(fixture.installation->projectDatabase());
+    fixture.dialogs.answer(Msg::Yes);      // keep it
+    fixture.dialogs.answer(Msg::Cancel);   // it cannot be opened: leave the start-up
+    frmMAIN& window = fixture.start();
+    QVERIFY(window.context().GEAENDERT);
+    fixture.dialogs.answer(Msg::Ok);
+    window.mnuSPEICHERN_Click();
+    const auto messages = fixture.dialogs.messages();
+    QCOMPARE(messages.size(), 3);
+    QCOMPARE(messages[2].text, QString("VB-Error: 3704\nOperation is not allowed when the object is closed."));
+    QCOMPARE(messages[2].title, QString("&Speichern"));
+    QVERIFY(window.context().GEAENDERT);
+    QCOMPARE(contentOf(fixture.installation->projectDatabase()), projectBefore);
 }
 
 void frmMAINTest::helpItemsFollowFiles_data()

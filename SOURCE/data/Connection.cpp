@@ -216,6 +216,18 @@ void Connection::checkNoTransaction() const
         throw RuntimeError(SQLITE_BUSY, QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)));
 }
 
+void Connection::checkIntegrity()
+{
+    sqlite3_stmt* statement = prepare("PRAGMA quick_check");
+    const int rc = sqlite3_step(statement);
+    const bool whole = rc == SQLITE_ROW
+        && QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "ok";
+    sqlite3_reset(statement);
+    check(rc);
+    if (!whole)
+        throw RuntimeError(SQLITE_CORRUPT, QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)));
+}
+
 void Connection::settle(const QString& path)
 {
     if (!QFileInfo::exists(path + "-journal") && !QFileInfo::exists(path + "-wal"))

@@ -49,6 +49,9 @@ public:
     // the file is then no committed state to copy, and closing the
     // connection would drop the transaction's changes.
     void checkNoTransaction() const;
+    // Throws unless the connection is open and a quick check of its file
+    // finds it whole (the engine's "database disk image is malformed").
+    void checkIntegrity();
 
     // A prepared statement for the text, from the cache; reset and unbound.
     sqlite3_stmt* prepare(const QString& sql);

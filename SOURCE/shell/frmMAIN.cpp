@@ -447,6 +447,8 @@ void frmMAIN::mnuSPEICHERN_Click()
     // written; only then are the changes saved.
     handler.step([&] {
         m_context.cnnX().checkNoTransaction();
+        // Only a working copy the engine can read whole may replace the project.
+        m_context.cnnX().checkIntegrity();
         // A journal left beside the project by a writer that broke off would
         // be played into the new file: the engine first ends it on the old one.
         Connection::settle(m_context.projectDatabasePath());
