@@ -963,6 +963,70 @@ private slots:
         QCOMPARE(committed.Field(0), Value(31.0f));
     }
 
+    // Closing the working copy in the middle of a command keeps what the
+    // command wrote; what follows is written at once.
+    void closingTheConnectionKeepsTheCommandsWrites()
+    {
+        addSpecimen(5, 0, "A", 20);
+        auto data = onE2();
+        DataCommand command(db());
+        QVERIFY(data->DVTS("M1", 21, "I1", 0));
+        QVERIFY(data->DVTS("M1", 22, "I1", 1));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM [E2]").toLong(), 2);   // the writes reach the transaction
+        const QString path = db().path();
+        db().close();
+        db().open(Connection::connectionString(path));
+        QVERIFY(data->DVTS("M2", 5, "I1", 1));
+        QVERIFY_THROWS_NO_EXCEPTION(command.end());
+        QVERIFY(!db().inTransaction());
+        QCOMPARE(column("M1"), QStringList({"21", "22"}));
+        QCOMPARE(column("M2"), QStringList({"Null", "5"}));
+    }
+
+    // Bound by a column that does not lead the table's unique key, the
+    // record's rows come in the order the engine keeps them.
+    void recordKeyOutsideTheUniqueKeysLead_data() { columnWrites_data(); }
+
+    void recordKeyOutsideTheUniqueKeysLead()
+    {
+        QFETCH(bool, inCommand);
+        addSpecimen(6, 3, "first", 1);
+        addSpecimen(5, 3, "second", 1);
+        clsDATEN data(*m_context);
+        data.setETABELLE("E2");
+        data.setESPID("I1");
+        data.setESPIDW(3);
+        std::optional<DataCommand> command;
+        if (inCommand)
+            command.emplace(db());
+        QString text;
+        QVERIFY(data.DTVT("CONT", text));
+        QCOMPARE(text, QString("first"));
+        QVERIFY(data.DVTT("CONT", "only"));
+        if (command)
+            command->end();
+        QCOMPARE(column("CONT", 6), QStringList({"only"}));
+        QCOMPARE(column("CONT", 5), QStringList());
+    }
+
+    // A Boolean key selects the rows holding 1 and is written as -1.
+    void booleanKeyIsWrittenAsTheColumnTakesIt_data() { columnWrites_data(); }
+
+    void booleanKeyIsWrittenAsTheColumnTakesIt()
+    {
+        QFETCH(bool, inCommand);
+        addSpecimen(5, 1, "A", 20);
+        auto data = onE2();
+        std::optional<DataCommand> command;
+        if (inCommand)
+            command.emplace(db());
+        QVERIFY(data->DVTS("M1", 7, "I1", Value(true)));
+        if (command)
+            command->end();
+        QCOMPARE(column("I1"), QStringList({"-1"}));
+        QCOMPARE(column("M1"), QStringList({"7"}));
+    }
+
     // A number that is no number is stored as Null, as the engine stores it.
     void notANumberStoresNull_data() { columnWrites_data(); }
 
@@ -1124,15 +1188,19 @@ private slots:
             const QString recordKey = t == 3 && pick(3) == 0 ? "I1" : (pick(12) == 0 ? "" : (t == 1 ? "I1" : "ID"));
             const QString textKey = pick(4) == 0 ? (t == 4 ? "KEN" : "CONT") : "";
             const QString textKeyValue = texts[pick(8)];
+            const QString textKey2 = !textKey.isEmpty() && pick(3) == 0 ? textKey : "";
+            const QString textKeyValue2 = texts[pick(8)];
             const QString& column = columnsOf[t][pick(4)];
             const QString keyName = pick(3) == 0 ? "" : (t == 4 ? "KEN" : (pick(4) == 0 ? "CONT" : "I1"));
             const Key keyValue = keyName.isEmpty() ? Key() : anyKey();
             const QString keyName2 = !keyName.isEmpty() && pick(3) == 0 ? (t == 0 ? "M1" : "ID") : "";
             const Key keyValue2 = keyName2.isEmpty() ? Key() : anyKey();
+            const QString keyName3 = !keyName2.isEmpty() && pick(3) == 0 ? keyName : "";
+            const Key keyValue3 = keyName3.isEmpty() ? Key() : anyKey();
             std::vector<Value> values(1 + pick(3));
             for (Value& value : values)
                 value = anyValue();
-            const int kind = pick(6);
+            const int kind = pick(8);
             described += QString(": object %1 kind %2 on %3 by %4=%5 column %6 keys %7=%8 %9")
                              .arg(o).arg(kind).arg(tables[t], recordKey).arg(record).arg(column, keyName,
                                                                                         keyValue ? shown(*keyValue) : "-", keyName2);
@@ -1143,7 +1211,9 @@ private slots:
                 data.setESPIDW(record);
                 data.setESPK1(textKey);
                 data.setESPK1W(textKeyValue);
-                const auto selection = clsDATEN::keyPairs(keyName, keyValue, keyName2, keyValue2, {}, {}, {}, {});
+                data.setESPK2(textKey2);
+                data.setESPK2W(textKeyValue2);
+                const auto selection = clsDATEN::keyPairs(keyName, keyValue, keyName2, keyValue2, keyName3, keyValue3, {}, {});
                 switch (kind) {
                 case 0:
                     answers << QString::number(data.SPALTESCHREIBEN(column, values, selection));
@@ -1174,6 +1244,24 @@ private slots:
                             rows.SetField(0, values[0]);
                             rows.Update();
                         }
+                    } catch (const std::exception& error) {
+                        answers << error.what();
+                    }
+                    break;
+                }
+                case 6:
+                case 7: {   // rows added or deleted through a result set of the object's
+                    try {
+                        Recordset rows = data.DT(column, keyName, keyValue);
+                        if (kind == 6) {
+                            rows.AddNew();
+                            rows.SetField(0, values[0]);
+                            rows.SetField(1, Value(record));
+                            rows.Update();
+                        } else if (!rows.IsEOF()) {
+                            rows.Delete();
+                        }
+                        answers << "done";
                     } catch (const std::exception& error) {
                         answers << error.what();
                     }
