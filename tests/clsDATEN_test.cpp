@@ -1027,24 +1027,40 @@ private slots:
         QCOMPARE(column("M1"), QStringList({"7"}));
     }
 
-    // A number that is no number is stored as Null, as the engine stores it.
-    void notANumberStoresNull_data() { columnWrites_data(); }
-
-    void notANumberStoresNull()
+    // Numbers read back as the engine stores them: a number that is no
+    // number as Null, a negative zero as zero.
+    void numbersReadAsStored_data()
     {
+        QTest::addColumn<float>("written");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("inCommand");
+        for (bool inCommand : {false, true}) {
+            const char* where = inCommand ? "in a command" : "on its own";
+            QTest::addRow("not a number, %s", where)
+                << std::numeric_limits<float>::quiet_NaN() << "" << "Null" << inCommand;
+            QTest::addRow("negative zero, %s", where) << -0.0f << "0" << "0" << inCommand;
+        }
+    }
+
+    void numbersReadAsStored()
+    {
+        QFETCH(float, written);
+        QFETCH(QString, read);
+        QFETCH(QString, stored);
         QFETCH(bool, inCommand);
         addSpecimen(5, 0, "A", 20);
         auto data = onE2();
         std::optional<DataCommand> command;
         if (inCommand)
             command.emplace(db());
-        QVERIFY(data->DVTS("M1", std::numeric_limits<float>::quiet_NaN(), "I1", 0));
-        Value read("unread");
-        QVERIFY(data->DTVV("M1", read, "I1", 0));
-        QCOMPARE(read, Value());
+        QVERIFY(data->DVTS("M1", written, "I1", 0));
+        Value value("unread");
+        QVERIFY(data->DTVV("M1", value, "I1", 0));
+        QCOMPARE(value.toText(), read);
         if (command)
             command->end();
-        QCOMPARE(column("M1"), QStringList({"Null"}));
+        QCOMPARE(column("M1"), QStringList({stored}));
     }
 
     // Texts sort by their characters, also beyond the first 65536 of them;
