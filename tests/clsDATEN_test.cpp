@@ -10,6 +10,7 @@
 #include "clsDATEN.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <random>
 #include <QTest>
@@ -981,6 +982,40 @@ private slots:
         QVERIFY(!db().inTransaction());
         QCOMPARE(column("M1"), QStringList({"21", "22"}));
         QCOMPARE(column("M2"), QStringList({"Null", "5"}));
+    }
+
+    // A command whose held-back writes the engine refuses at its end leaves
+    // the file as it was before the command, ended or dropped; what follows
+    // is written at once.
+    void failedEndLeavesTheFileAsBefore_data()
+    {
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("end()") << true;
+        QTest::newRow("dropped") << false;
+    }
+
+    void failedEndLeavesTheFileAsBefore()
+    {
+        QFETCH(bool, ended);
+        addSpecimen(5, 0, "A", 20);
+        // Stands for a failure only the file can report, such as a full disk.
+        db().execute("CREATE TRIGGER [refuse] BEFORE UPDATE OF [M2] ON [E2] WHEN NEW.[M2]=99 "
+                     "BEGIN SELECT RAISE(ABORT,'refused'); END");
+        auto data = onE2();
+        {
+            DataCommand command(db());
+            QVERIFY(data->DVTS("M1", 21, "I1", 0));
+            QVERIFY(data->DVTS("M1", 22, "I1", 1));
+            QVERIFY(data->DVTS("M2", 99, "I1", 0));
+            if (ended)
+                QVERIFY_THROWS_EXCEPTION(RuntimeError, command.end());
+            else
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^A data command could not be completed"));
+        }
+        QVERIFY(!db().inTransaction());
+        QCOMPARE(column("M1"), QStringList({"20"}));
+        QVERIFY(data->DVTS("M1", 30, "I1", 0));
+        QCOMPARE(column("M1"), QStringList({"30"}));
     }
 
     // Bound by a column that does not lead the table's unique key, the
