@@ -28,7 +28,8 @@ public:
     bool holds(const QString& table, const QString& keyColumn, std::int32_t keyValue) const;
     const QString& table() const { return m_table; }
     // Whether the rows can be served from memory: a table of ours whose
-    // column types are known.
+    // column types are known and whose unique key, if any, begins with the
+    // key column.
     bool usable() const { return m_usable; }
 
     // Position of a column, or -1 when the table has none of that name.
