@@ -1018,6 +1018,38 @@ private slots:
         QCOMPARE(column("M1"), QStringList({"30"}));
     }
 
+    // Rows alike in the order columns come in the engine's order, however
+    // many they are.
+    void tiedRowsKeepTheEnginesOrder_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("order");
+        for (int rows : {10, 3000})
+            for (const char* order : {"M1", "CONT"})
+                QTest::addRow("%d rows by %s", rows, order) << rows << QString(order);
+    }
+
+    void tiedRowsKeepTheEnginesOrder()
+    {
+        QFETCH(int, rows);
+        QFETCH(QString, order);
+        db().beginTransaction();
+        for (int i = 0; i < rows; ++i) {
+            const int number = (i * 7919) % rows;   // rows written out of their numbers' order
+            addSpecimen(5, number, i % 2 ? "a" : "A", float(number % 3));
+        }
+        db().commit();
+        auto data = onE2();
+        const auto read = [&] {
+            std::vector<Value> numbers(rows);
+            [&] { QVERIFY(data->SPALTELESEN("I1", numbers, keys(order))); }();
+            return numbers;
+        };
+        const std::vector<Value> engine = read();
+        DataCommand command(db());
+        QVERIFY(read() == engine);
+    }
+
     // Bound by a column that does not lead the table's unique key, the
     // record's rows come in the order the engine keeps them.
     void recordKeyOutsideTheUniqueKeysLead_data() { columnWrites_data(); }
