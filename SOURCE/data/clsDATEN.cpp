@@ -550,11 +550,7 @@ bool clsDATEN::DVTB(const QString& SPV, bool BO, CLSDATEN_KEYS)
 // each type: 0, empty text, false.
 bool clsDATEN::DTVS(const QString& SPV, float& ZAHL, CLSDATEN_KEYS)
 {
-    Value element;
-    if (!read(SPV, element, CLSDATEN_KEY_PAIRS))
-        return false;
-    ZAHL = element.toSingle();
-    return true;
+    return readAs(SPV, ZAHL, &Value::toSingle, CLSDATEN_KEY_PAIRS);
 }
 
 bool clsDATEN::DTVV(const QString& SPV, Value& WERT, CLSDATEN_KEYS)
@@ -568,29 +564,17 @@ bool clsDATEN::DTVV(const QString& SPV, Value& WERT, CLSDATEN_KEYS)
 
 bool clsDATEN::DTVT(const QString& SPV, QString& TXT, CLSDATEN_KEYS)
 {
-    Value element;
-    if (!read(SPV, element, CLSDATEN_KEY_PAIRS))
-        return false;
-    TXT = element.toText();
-    return true;
+    return readAs(SPV, TXT, &Value::toText, CLSDATEN_KEY_PAIRS);
 }
 
 bool clsDATEN::DTVL(const QString& SPV, std::int32_t& L, CLSDATEN_KEYS)
 {
-    Value element;
-    if (!read(SPV, element, CLSDATEN_KEY_PAIRS))
-        return false;
-    L = element.toLong();
-    return true;
+    return readAs(SPV, L, &Value::toLong, CLSDATEN_KEY_PAIRS);
 }
 
 bool clsDATEN::DTVB(const QString& SPV, bool& BO, CLSDATEN_KEYS)
 {
-    Value element;
-    if (!read(SPV, element, CLSDATEN_KEY_PAIRS))
-        return false;
-    BO = element.toBoolean();
-    return true;
+    return readAs(SPV, BO, &Value::toBoolean, CLSDATEN_KEY_PAIRS);
 }
 
 #undef CLSDATEN_KEYS

@@ -199,6 +199,16 @@ private:
 
     bool write(const QString& SPV, const Value& value, const KeyPairs& keys);
     bool read(const QString& SPV, Value& element, const KeyPairs& keys);
+    // Reads like read() and, on success, converts the element into the variable.
+    template <typename T>
+    bool readAs(const QString& SPV, T& variable, T (Value::*convert)() const, const KeyPairs& keys)
+    {
+        Value element;
+        if (!read(SPV, element, keys))
+            return false;
+        variable = (element.*convert)();
+        return true;
+    }
 
     CachedRows* cachedIndex(const KeyPairs& keys, int last);
     template <typename Number>
