@@ -408,16 +408,7 @@ CachedRows* clsDATEN::cachedRows(const QString& SPV, const KeyPairs& keys)
         }
     }
     plan.givenKeys = plan.conditions.size();
-    for (int k = 0; k < 3; ++k) {
-        if (m_binding.ESPK[k].isEmpty())
-            continue;
-        const int column = rows.column(m_binding.ESPK[k]);
-        if (column < 0 || rows.type(column) != ColumnType::Text)
-            return nullptr;
-        plan.textKeyValues[k] = Value(m_binding.ESPKW[k]);
-        plan.conditions.push_back({column, &plan.textKeyValues[k]});
-    }
-    return &rows;
+    return addTextKeyConditions(rows) ? &rows : nullptr;
 }
 
 // Whether writing through the cache could give a row in the table another
@@ -680,16 +671,21 @@ CachedRows* clsDATEN::cachedIndex(const KeyPairs& keys, int last)
             return nullptr;
         m_cached.conditions.push_back({column, &*keys[k].value});
     }
+    return addTextKeyConditions(rows) ? &rows : nullptr;
+}
+
+bool clsDATEN::addTextKeyConditions(CachedRows& rows)
+{
     for (int k = 0; k < 3; ++k) {
         if (m_binding.ESPK[k].isEmpty())
             continue;
         const int column = rows.column(m_binding.ESPK[k]);
         if (column < 0 || rows.type(column) != ColumnType::Text)
-            return nullptr;
+            return false;
         m_cached.textKeyValues[k] = Value(m_binding.ESPKW[k]);
         m_cached.conditions.push_back({column, &m_cached.textKeyValues[k]});
     }
-    return &rows;
+    return true;
 }
 
 void clsDATEN::Index(std::int16_t& MINI, std::int16_t& MAXI, std::int16_t& AN, const QString& SPI1,

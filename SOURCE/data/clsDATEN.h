@@ -211,6 +211,9 @@ private:
     }
 
     CachedRows* cachedIndex(const KeyPairs& keys, int last);
+    // Adds the text keys' conditions to m_cached; false when the rows cannot
+    // answer them (no such column, or not a text column).
+    bool addTextKeyConditions(CachedRows& rows);
     template <typename Number>
     void index(Number& MINI, Number& MAXI, Number& AN, const KeyPairs& keys, const QString& title);
 
