@@ -1,4 +1,5 @@
 // VALDOR: density and water content of soil specimens.
+#include "CommandLine.h"
 #include "frmMAIN.h"
 
 #include <QApplication>
@@ -8,6 +9,8 @@
 
 int main(int argc, char* argv[])
 {
+    if (CommandLine::requested(argc, argv))
+        return CommandLine::run(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName("VALDOR");
     // The toolkit's own texts (message box buttons, standard dialogs) in the

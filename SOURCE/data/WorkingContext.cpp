@@ -10,6 +10,7 @@
 #include "Value.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 constexpr int MaxPanelPath = 20;
@@ -272,4 +273,17 @@ void WorkingContext::endRun()
             FileSystem::deleteFile(XMDBPFAD());
         m_workingCopyOwned = false;
     });
+}
+
+void WorkingContext::startUnattended(const QString& projectDatabase, const QString& file,
+                                     std::optional<short> language)
+{
+    m_sprache = language.value_or(LAENDEREINSTELLUNG(true) == "en" ? English : German);
+    m_dezimalpunkt = LAENDEREINSTELLUNG(false);
+    Value::setDecimalSeparator(m_dezimalpunkt);
+    const QString projectFolder = QFileInfo(projectDatabase).absolutePath();
+    m_projekt = QDir(projectFolder).dirName();
+    m_projektspfad = FileSystem::parentFolder(projectFolder);
+    m_bearbeiter = BENUTZER();
+    m_cnnX.open(Connection::connectionString(file));
 }

@@ -1,0 +1,247 @@
+#include "UnattendedEvaluation.h"
+
+#include "ErrorHandler.h"
+#include "FileSystem.h"
+#include "PlausibilityNotes.h"
+#include "ProgressReporter.h"
+#include "Recordset.h"
+#include "ReplacementFile.h"
+#include "ResultsCsv.h"
+#include "RuntimeError.h"
+#include "Schema.h"
+#include "UnattendedDialogService.h"
+#include "clsBERECHNEN.h"
+
+#include <QSet>
+#include <memory>
+
+namespace {
+// Ends the run with a status and a one-line message.
+struct Failure {
+    UnattendedEvaluation::Status status;
+    QString message;
+};
+
+struct NoProgress : ProgressReporter {
+    void setProgress(int) override {}
+};
+
+void printError(const QString& line)
+{
+    std::fputs(qPrintable("VALDOR: " + line + "\n"), stderr);
+    std::fflush(stderr);
+}
+
+QString quoted(const QString& code)
+{
+    return "\"" + code + "\"";
+}
+
+// The project's tables, all of them: a file without them is some other database.
+bool holdsProjectTables(Connection& connection)
+{
+    QSet<QString> tables;
+    for (Recordset rows(connection, "SELECT [name] FROM [sqlite_master] WHERE [type]='table'"); !rows.IsEOF();
+         rows.MoveNext())
+        tables.insert(rows.Field(0).toText().toUpper());
+    for (const TableDefinition& table : Schema::projectTables())
+        if (!tables.contains(table.name.toUpper()))
+            return false;
+    return true;
+}
+
+// Rolls the transaction back unless it was committed.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection) : m_connection(connection) { m_connection.beginTransaction(); }
+    ~Transaction()
+    {
+        if (m_open)
+            try {
+                m_connection.rollback();
+            } catch (const std::exception&) {
+            }
+    }
+    void commit()
+    {
+        m_connection.commit();
+        m_open = false;
+    }
+
+private:
+    Connection& m_connection;
+    bool m_open = true;
+};
+}
+
+UnattendedEvaluation::UnattendedEvaluation(const EvaluationOptions& options, const QString& programFolder)
+    : m_options(options), m_context(programFolder)
+{
+}
+
+UnattendedEvaluation::Status UnattendedEvaluation::run()
+{
+    UnattendedDialogService dialogs;
+    try {
+        open();
+        const std::vector<Record> records = selectRecords();
+        Connection& db = m_context.cnnX();
+        std::unique_ptr<Transaction> transaction;
+        try {
+            transaction = std::make_unique<Transaction>(db);
+        } catch (const RuntimeError& error) {
+            throw Failure{OutputFailed, m_options.projectDatabase + ": cannot be written: " + error.description()};
+        }
+
+        // Only the record being calculated is active while it is calculated;
+        // the active ones are active again at the end.
+        std::vector<std::int32_t> active;
+        for (Recordset rows(db, "SELECT [ID] FROM [E1] WHERE [AKT]=true"); !rows.IsEOF(); rows.MoveNext())
+            active.push_back(rows.Field(0).toLong());
+        db.execute("UPDATE [E1] SET [AKT]=0 WHERE [AKT]=true");
+        std::vector<RecordValues> results;
+        results.reserve(records.size());
+        for (std::size_t k = 0; k < records.size(); ++k)
+            results.push_back(calculate(records[k], k, records.size(), dialogs));
+        for (std::int32_t id : active)
+            db.execute("UPDATE [E1] SET [AKT]=1 WHERE [ID]=?", {Value(id)});
+        reportNotes(results);
+
+        std::unique_ptr<ReplacementFile> csvFile;
+        QByteArray csv = ResultsCsv::header();
+        for (const RecordValues& record : results)
+            ResultsCsv::append(csv, record, m_context.isEnglish());
+        if (!m_options.csv.isEmpty() && m_options.csv != "-") {
+            try {
+                csvFile = std::make_unique<ReplacementFile>(m_options.csv);
+                csvFile->write(csv);
+            } catch (const RuntimeError& error) {
+                throw Failure{OutputFailed, m_options.csv + ": cannot be written: " + error.description()};
+            }
+        }
+
+        try {
+            transaction->commit();
+        } catch (const RuntimeError& error) {
+            throw Failure{OutputFailed, m_options.projectDatabase + ": the results cannot be written: "
+                                            + error.description()};
+        }
+        if (m_options.csv == "-") {
+            std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
+            if (std::fflush(stdout) != 0)
+                throw Failure{OutputFailed, "standard output cannot be written"};
+        } else if (csvFile) {
+            try {
+                csvFile->commit();
+            } catch (const RuntimeError& error) {
+                throw Failure{OutputFailed, m_options.csv + ": cannot be written: " + error.description()};
+            }
+        }
+        return Done;
+    } catch (const Failure& failure) {
+        printError(failure.message);
+        return failure.status;
+    } catch (const RuntimeError& error) {
+        printError(m_options.projectDatabase + ": " + ErrorHandler::message("", error.number(), error.description())
+                                                          .replace('\n', ' '));
+        return CalculationFailed;
+    }
+}
+
+void UnattendedEvaluation::open()
+{
+    const QString& project = m_options.projectDatabase;
+    if (!FileSystem::fileExists(project))
+        throw Failure{NoProjectDatabase, project + ": no such file"};
+    QString file = project;
+    if (m_options.dryRun) {
+        // The project database is only read, never opened by the engine: it
+        // stays byte for byte as it was. A journal beside it belongs to it.
+        file = m_privateFolder.filePath("VALDOR.mdb");
+        try {
+            FileSystem::copyFile(project, file, true);
+            for (const char* log : {"-journal", "-wal"})
+                if (FileSystem::fileExists(project + log))
+                    FileSystem::copyFile(project + log, file + log, true);
+        } catch (const RuntimeError& error) {
+            throw Failure{NoProjectDatabase, project + ": cannot be read: " + error.description()};
+        }
+    }
+    try {
+        m_context.startUnattended(project, file, m_options.language);
+        if (holdsProjectTables(m_context.cnnX()))
+            return;
+    } catch (const RuntimeError& error) {
+        throw Failure{NoProjectDatabase, project + ": not a project database (" + error.description() + ")"};
+    }
+    throw Failure{NoProjectDatabase, project + ": not a project database (its tables are missing)"};
+}
+
+std::vector<UnattendedEvaluation::Record> UnattendedEvaluation::selectRecords()
+{
+    Connection& db = m_context.cnnX();
+    // Every record meant, by ID; then all of them in the order of their codes.
+    QSet<std::int32_t> wanted;
+    if (m_options.codes.isEmpty()) {
+        for (Recordset rows(db, "SELECT [ID] FROM [E1] WHERE [AKT]=true AND [ID]<>0"); !rows.IsEOF(); rows.MoveNext())
+            wanted.insert(rows.Field(0).toLong());
+        if (wanted.isEmpty())
+            throw Failure{UnknownRecord, m_options.projectDatabase + ": no record is active (name records with --record)"};
+    }
+    for (const QString& code : m_options.codes) {
+        // Bound as a parameter: a quote in a code is part of the code. The
+        // text columns compare regardless of case, as the program compares codes.
+        Recordset rows(db, "SELECT [ID] FROM [E1] WHERE [KEN]=? AND [ID]<>0", {Value(code)});
+        if (rows.IsEOF())
+            throw Failure{UnknownRecord, m_options.projectDatabase + ": no record with the code " + quoted(code)};
+        for (; !rows.IsEOF(); rows.MoveNext())
+            wanted.insert(rows.Field(0).toLong());
+    }
+    std::vector<Record> records;
+    for (Recordset rows(db, "SELECT [ID],[KEN] FROM [E1] WHERE [ID]<>0 ORDER BY [KEN],[ID]"); !rows.IsEOF();
+         rows.MoveNext())
+        if (wanted.contains(rows.Field(0).toLong()))
+            records.push_back({rows.Field(0).toLong(), rows.Field(1).toText()});
+    return records;
+}
+
+RecordValues UnattendedEvaluation::calculate(const Record& record, std::size_t number, std::size_t count,
+                                             const UnattendedDialogService& dialogs)
+{
+    if (m_progressShown && !m_options.quiet)
+        std::fprintf(stderr, "VALDOR: record %zu of %zu: %s\n", number + 1, count, qPrintable(record.KEN));
+    Connection& db = m_context.cnnX();
+    const std::vector<Value> id{Value(record.ID)};
+    db.execute("UPDATE [E1] SET [AKT]=1 WHERE [ID]=?", id);
+    // As "Neuberechnen": the record's evaluation state anew, results not valid.
+    db.execute("DELETE FROM [A1] WHERE [ID]=?", id);
+    db.execute("INSERT INTO [A1] ([ID],[BONEU]) VALUES (?,1)", id);
+    NoProgress progress;
+    const bool finished = clsBERECHNEN(m_context, progress).BERECHNUNG();
+    if (!dialogs.messages().isEmpty() || !finished) {
+        Recordset specimens(db, "SELECT COUNT(*) FROM [E2] WHERE [ID]=?", id);
+        const QString reason = dialogs.messages().isEmpty()
+                                   ? QStringLiteral("the calculation did not finish")
+                                   : dialogs.messages().front().title + ": "
+                                         + QString(dialogs.messages().front().text).replace('\n', ' ');
+        throw Failure{CalculationFailed, "record " + quoted(record.KEN)
+                                             + (specimens.Field(0).toLong() == 0 ? " (no specimens)" : "") + ": "
+                                             + reason};
+    }
+    db.execute("UPDATE [A1] SET [BONEU]=0 WHERE [ID]=?", id);
+    RecordValues values = RecordValues::read(db, record.ID);
+    db.execute("UPDATE [E1] SET [AKT]=0 WHERE [ID]=?", id);
+    return values;
+}
+
+void UnattendedEvaluation::reportNotes(const std::vector<RecordValues>& results)
+{
+    const bool english = m_context.isEnglish();
+    for (const RecordValues& record : results)
+        for (std::size_t i = 0; i < record.specimens.size(); ++i) {
+            const QStringList notes = PlausibilityNotes::forSpecimen(record, i, english);
+            if (!notes.isEmpty())
+                printError((english ? "note: record " : "Hinweis: Datensatz ") + quoted(record.KEN)
+                           + (english ? " no. " : " Lfd. Nr. ") + QString::number(i) + ": " + notes.join("; "));
+        }
+}
