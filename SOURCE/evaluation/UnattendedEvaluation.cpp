@@ -13,7 +13,7 @@
 #include "clsBERECHNEN.h"
 
 #include <QSet>
-#include <memory>
+#include <optional>
 
 namespace {
 // Ends the run with a status and a one-line message.
@@ -48,6 +48,17 @@ bool holdsProjectTables(Connection& connection)
         if (!tables.contains(table.name.toUpper()))
             return false;
     return true;
+}
+
+// Runs a step that writes a file; its failure ends the run.
+template <typename Step>
+void writing(const QString& file, Step&& step)
+{
+    try {
+        step();
+    } catch (const RuntimeError& error) {
+        throw Failure{UnattendedEvaluation::OutputFailed, file + ": cannot be written: " + error.description()};
+    }
 }
 
 // Rolls the transaction back unless it was committed.
@@ -85,67 +96,53 @@ UnattendedEvaluation::Status UnattendedEvaluation::run()
     try {
         open();
         const std::vector<Record> records = selectRecords();
-        Connection& db = m_context.cnnX();
-        std::unique_ptr<Transaction> transaction;
-        try {
-            transaction = std::make_unique<Transaction>(db);
-        } catch (const RuntimeError& error) {
-            throw Failure{OutputFailed, m_options.projectDatabase + ": cannot be written: " + error.description()};
-        }
+        std::optional<Transaction> transaction;
+        writing(m_options.projectDatabase, [&] { transaction.emplace(m_context.cnnX()); });
+        const std::vector<RecordValues> results = calculateAll(records, dialogs);
 
-        // Only the record being calculated is active while it is calculated;
-        // the active ones are active again at the end.
-        std::vector<std::int32_t> active;
-        for (Recordset rows(db, "SELECT [ID] FROM [E1] WHERE [AKT]=true"); !rows.IsEOF(); rows.MoveNext())
-            active.push_back(rows.Field(0).toLong());
-        db.execute("UPDATE [E1] SET [AKT]=0 WHERE [AKT]=true");
-        std::vector<RecordValues> results;
-        results.reserve(records.size());
-        for (std::size_t k = 0; k < records.size(); ++k)
-            results.push_back(calculate(records[k], k, records.size(), dialogs));
-        for (std::int32_t id : active)
-            db.execute("UPDATE [E1] SET [AKT]=1 WHERE [ID]=?", {Value(id)});
-        reportNotes(results);
-
-        std::unique_ptr<ReplacementFile> csvFile;
         QByteArray csv = ResultsCsv::header();
         for (const RecordValues& record : results)
             ResultsCsv::append(csv, record, m_context.isEnglish());
-        if (!m_options.csv.isEmpty() && m_options.csv != "-") {
-            try {
-                csvFile = std::make_unique<ReplacementFile>(m_options.csv);
-                csvFile->write(csv);
-            } catch (const RuntimeError& error) {
-                throw Failure{OutputFailed, m_options.csv + ": cannot be written: " + error.description()};
-            }
-        }
+        std::optional<ReplacementFile> csvFile;
+        if (!m_options.csv.isEmpty() && m_options.csv != "-")
+            writing(m_options.csv, [&] { csvFile.emplace(m_options.csv).write(csv); });
 
-        try {
-            transaction->commit();
-        } catch (const RuntimeError& error) {
-            throw Failure{OutputFailed, m_options.projectDatabase + ": the results cannot be written: "
-                                            + error.description()};
-        }
-        if (m_options.csv == "-") {
-            std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout);
-            if (std::fflush(stdout) != 0)
-                throw Failure{OutputFailed, "standard output cannot be written"};
-        } else if (csvFile) {
-            try {
-                csvFile->commit();
-            } catch (const RuntimeError& error) {
-                throw Failure{OutputFailed, m_options.csv + ": cannot be written: " + error.description()};
-            }
-        }
+        // The outputs appear only once the results are in the file.
+        writing(m_options.projectDatabase, [&] { transaction->commit(); });
+        if (csvFile)
+            writing(m_options.csv, [&] { csvFile->commit(); });
+        if (m_options.csv == "-" && (std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout) != std::size_t(csv.size())
+                                     || std::fflush(stdout) != 0))
+            throw Failure{OutputFailed, "standard output: cannot be written"};
+        reportNotes(results);
         return Done;
     } catch (const Failure& failure) {
         printError(failure.message);
         return failure.status;
     } catch (const RuntimeError& error) {
-        printError(m_options.projectDatabase + ": " + ErrorHandler::message("", error.number(), error.description())
-                                                          .replace('\n', ' '));
+        printError(m_options.projectDatabase + ": "
+                   + ErrorHandler::message("", error.number(), error.description()).replace('\n', ' '));
         return CalculationFailed;
     }
+}
+
+std::vector<RecordValues> UnattendedEvaluation::calculateAll(const std::vector<Record>& records,
+                                                             const UnattendedDialogService& dialogs)
+{
+    // Only the record being calculated is active while it is calculated; the
+    // active ones are active again at the end.
+    Connection& db = m_context.cnnX();
+    std::vector<std::int32_t> active;
+    for (Recordset rows(db, "SELECT [ID] FROM [E1] WHERE [AKT]=true"); !rows.IsEOF(); rows.MoveNext())
+        active.push_back(rows.Field(0).toLong());
+    db.execute("UPDATE [E1] SET [AKT]=0 WHERE [AKT]=true");
+    std::vector<RecordValues> results;
+    results.reserve(records.size());
+    for (std::size_t k = 0; k < records.size(); ++k)
+        results.push_back(calculate(records[k], k, records.size(), dialogs));
+    for (std::int32_t id : active)
+        db.execute("UPDATE [E1] SET [AKT]=1 WHERE [ID]=?", {Value(id)});
+    return results;
 }
 
 void UnattendedEvaluation::open()

@@ -51,6 +51,7 @@ private:
 
     void open();
     std::vector<Record> selectRecords();
+    std::vector<RecordValues> calculateAll(const std::vector<Record>& records, const UnattendedDialogService& dialogs);
     RecordValues calculate(const Record& record, std::size_t number, std::size_t count,
                            const UnattendedDialogService& dialogs);
     void reportNotes(const std::vector<RecordValues>& results);
