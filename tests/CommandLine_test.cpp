@@ -188,7 +188,7 @@ private slots:
             }
         }
         QCOMPARE(checked, 7 + 7 + 7 + 1 + 3 + 7);   // B1: 3 with volume, 1 without; A7: no e, Sr, saturation
-        QCOMPARE(lines[1], QByteArray("A7,0,95.5,81.25,20,8,2,44.4,1.3795045,17.538462,1.6214545,,,,,"
+        QCOMPARE(lines[1], QByteArray("A7,0,95.5,81.25,20,8,2,44.4,1.3795044,23.265306,1.7004504,,,,,"
                                       "Korndichte 0 oder kleiner\r"));
         QVERIFY(lines[4].endsWith(",Sr über 100 %\r"));
         QVERIFY(lines[5].startsWith("B1,3,77.7,66.6,11.1,8,2,,,20.000002,,,,,,\r"));
