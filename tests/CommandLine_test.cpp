@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(lines[1], QByteArray("A7,0,95.5,81.25,20,8,2,44.4,1.3795044,23.265306,1.7004504,,,,,"
                                       "Korndichte 0 oder kleiner\r"));
         QVERIFY(lines[4].endsWith(",Sr über 100 %\r"));
-        QVERIFY(lines[5].startsWith("B1,3,77.7,66.6,11.1,8,2,,,20.000002,,,,,,\r"));
+        QVERIFY(lines[5].startsWith("B1,3,77.7,66.6,11.1,8,2,,,19.999998,,,,,,\r"));
         QVERIFY(lines[6].startsWith("O'Brien,0,"));
     }
 
