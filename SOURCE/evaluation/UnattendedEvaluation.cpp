@@ -130,8 +130,11 @@ std::vector<RecordValues> UnattendedEvaluation::calculateAll(const std::vector<R
                                                              const UnattendedDialogService& dialogs)
 {
     // Only the record being calculated is active while it is calculated; the
-    // active ones are active again at the end.
+    // active ones are active again at the end. Every data access object the
+    // calculation creates looks for the active record: an index on the flag,
+    // for this transaction only, spares it reading the whole table each time.
     Connection& db = m_context.cnnX();
+    db.execute("CREATE INDEX [E1_AKT_RUN] ON [E1] ([AKT])");
     std::vector<std::int32_t> active;
     for (Recordset rows(db, "SELECT [ID] FROM [E1] WHERE [AKT]=true"); !rows.IsEOF(); rows.MoveNext())
         active.push_back(rows.Field(0).toLong());
@@ -142,6 +145,7 @@ std::vector<RecordValues> UnattendedEvaluation::calculateAll(const std::vector<R
         results.push_back(calculate(records[k], k, records.size(), dialogs));
     for (std::int32_t id : active)
         db.execute("UPDATE [E1] SET [AKT]=1 WHERE [ID]=?", {Value(id)});
+    db.execute("DROP INDEX [E1_AKT_RUN]");
     return results;
 }
 
