@@ -294,6 +294,87 @@ private slots:
         QVERIFY(dialogs->shown().isEmpty());
     }
 
+    void closeValuesKeepTheirSpread_data()
+    {
+        QTest::addColumn<QList<Value>>("values");
+        QTest::addColumn<double>("mean");
+        QTest::addColumn<double>("deviation");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("shownDeviation");
+        QTest::newRow("water contents") << QList<Value>{250.1f, 250.3f, 250.2f} << 250.2 << 0.1 << "0.00"
+                                        << "0.10";
+        QTest::newRow("water contents as doubles") << QList<Value>{250.1, 250.3, 250.2} << 250.2 << 0.1 << "0.00"
+                                                   << "0.10";
+        QTest::newRow("dry densities") << QList<Value>{1.7696f, 1.7696f, 1.7696f, 1.7696f, 1.7697f} << 1.76962
+                                       << std::sqrt(2e-9) << "0.00000" << "0.00004";
+        QTest::newRow("all alike") << QList<Value>{1.7696f, 1.7696f, 1.7696f} << 1.7696 << 0.0 << "0.000"
+                                   << "0.000";
+    }
+
+    void closeValuesKeepTheirSpread()
+    {
+        QFETCH(QList<Value>, values);
+        QFETCH(double, mean);
+        QFETCH(double, deviation);
+        QFETCH(QString, format);
+        QFETCH(QString, shownDeviation);
+        setUp({20, 20});
+        table->setELMW({0, 1});
+        table->setELFORMAT({"", format});
+        TableCells head = header2();
+        TableCells rows = body(values);
+        TableCells stats = statisticsRows(2);
+        table->TABELLE(head, 0);
+        table->TABELLE(rows, 1);
+        table->TABELLE(stats, 2);
+        QVERIFY(std::fabs(stats(1, 0).toDouble() - mean) < 1e-6 * mean);
+        QVERIFY2(std::fabs(stats(1, 1).toDouble() - deviation) <= 1e-4 * deviation,
+                 qPrintable(stats(1, 1).toText()));
+        QVERIFY(std::fabs(stats(1, 2).toDouble() - deviation / mean) <= 1e-4 * deviation / mean);
+        QVERIFY2(surface->find(shownDeviation), qPrintable(surface->allText()));
+    }
+
+    // A redraw after a scroll step takes over the statistics of the drawing
+    // before as long as the body's cells are unchanged: a zero mean is then
+    // reported once, not at every step.
+    void statisticsAreReusedForTheSameCells()
+    {
+        setUp({20, 20});
+        table->setELMW({0, 1});
+        table->setELFORMAT({"", "0.00"});
+        dialogs->answer(Msg::Ok);
+        TableCells head = header2();
+        TableCells rows = body({-1.0f, 1.0f});
+        TableCells stats = statisticsRows(2);
+        table->TABELLE(head, 0);
+        table->TABELLE(rows, 1);
+        table->TABELLE(stats, 2);
+        QCOMPARE(dialogs->messages().size(), 1);
+
+        const clsTABELLE::BodyStatistics kept = table->bodyStatistics();
+        setUpKeepingBar();
+        table->setELMW({0, 1});
+        table->setELFORMAT({"", "0.00"});
+        table->setBodyStatistics(kept);
+        TableCells again = statisticsRows(2);
+        table->TABELLE(head, 0);
+        table->TABELLE(rows, 1);
+        table->TABELLE(again, 2);
+        QCOMPARE(dialogs->messages().size(), 1);
+        QCOMPARE(again(1, 1), Value(float(std::sqrt(2.0))));
+        QCOMPARE(again(1, 2), Value("-"));
+
+        // Changed cells are gone over again, on the same table too.
+        rows(1, 1) = 3.0f;
+        TableCells changed = statisticsRows(2);
+        table->TABELLE(head, 0);
+        table->TABELLE(rows, 1);
+        table->TABELLE(changed, 2);
+        QCOMPARE(changed(1, 0), Value(1.0f));
+        QCOMPARE(changed(1, 1), Value(float(std::sqrt(8.0))));
+        QCOMPARE(dialogs->messages().size(), 1);
+    }
+
     void statisticsBlockSitsBelowTheBody()
     {
         setUp({30, 20});

@@ -236,57 +236,66 @@ void clsTABELLE::body(const TableCells& X, int columns, ErrorHandler& handler)
 
 void clsTABELLE::computeStatistics(const TableCells& X, int columns, ErrorHandler& handler)
 {
-    m_mean = m_deviation = m_coefficient = QList<Value>(columns, Value(Dash));
+    if (m_statistics.cells.sharesCellsWith(X) && m_statistics.columns == m_elmw
+        && m_statistics.mean.size() == columns)
+        return;
+    BodyStatistics computed{X, m_elmw, {}, {}, {}};
+    computed.mean = computed.deviation = computed.coefficient = QList<Value>(columns, Value(Dash));
     for (int i = 0; i < columns; ++i) {
         if (entry(m_elmw, i) != 1)
             continue;
-        QList<float> values;
+        QList<double> values;
         values.reserve(X.rows());
         bool numeric = true;
         for (int r = 0; r < X.rows() && numeric; ++r) {
-            const Value& value = X(i, r);
             double number = 0;
-            if (value.isNumeric())
-                number = value.toDouble();
-            else
-                numeric = NumberFormat::toNumber(value, number);
-            values << float(number);
+            numeric = NumberFormat::toNumber(X(i, r), number);
+            values << number;
         }
         if (!numeric || values.isEmpty())
             continue;
-        if (!handler.step([&] { STATISTIK(values, m_mean[i], m_deviation[i], m_coefficient[i]); }))
-            return;
+        if (!handler.step([&] {
+                STATISTIK(values, computed.mean[i], computed.deviation[i], computed.coefficient[i]);
+            })) {
+            // Cancelled: shown as far as computed, gone over again next time.
+            computed.cells = TableCells();
+            break;
+        }
     }
+    m_statistics = computed;
 }
 
-void clsTABELLE::STATISTIK(const QList<float>& values, Value& mean, Value& deviation, Value& coefficient)
+void clsTABELLE::STATISTIK(const QList<double>& values, Value& mean, Value& deviation, Value& coefficient)
 {
-    float sum = 0;
-    float squares = 0;
-    for (const float x : values) {
-        sum += x;
-        squares = float(squares + double(x) * double(x));
+    // Welford's running mean and sum of squared differences: close values
+    // (250.1, 250.3, 250.2) keep their spread, equal values give exactly 0.
+    double average = 0;
+    double squares = 0;
+    int k = 0;
+    for (const double x : values) {
+        ++k;
+        const double difference = x - average;
+        average += difference / k;
+        squares += difference * (x - average);
     }
-    const int k = int(values.size());
-    const float average = sum / k;
-    const float spread = squares - k * average * average;
-    const float sigma = spread > 0 && k > 1 ? std::sqrt(spread / (k - 1)) : 0.0f;
-    mean = average;
-    deviation = sigma;
+    const double sigma = squares > 0 && k > 1 ? std::sqrt(squares / (k - 1)) : 0.0;
+    mean = float(average);
+    deviation = float(sigma);
     if (average == 0) {
         if (sigma == 0)
             throw RuntimeError(RuntimeError::Overflow, "Overflow");
         throw RuntimeError(RuntimeError::DivisionByZero, "Division by zero");
     }
-    coefficient = sigma / average;
+    coefficient = float(sigma / average);
 }
 
 void clsTABELLE::statistics(TableCells& X, int columns)
 {
-    for (int i = 0; i < columns && i < m_mean.size(); ++i) {
+    const BodyStatistics& s = m_statistics;
+    for (int i = 0; i < columns && i < s.mean.size(); ++i) {
         if (entry(m_elmw, i) != 1)
             continue;
-        const Value* results[] = {&m_mean[i], &m_deviation[i], &m_coefficient[i]};
+        const Value* results[] = {&s.mean[i], &s.deviation[i], &s.coefficient[i]};
         for (int r = 0; r < 3 && r < X.rows(); ++r)
             X(i, r) = *results[r];
     }
