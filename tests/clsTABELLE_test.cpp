@@ -375,6 +375,68 @@ private slots:
         QCOMPARE(dialogs->messages().size(), 1);
     }
 
+    // However many rows the body has, the statistics block stays on the
+    // picture below it, and the scroll bar runs beside the body only.
+    void statisticsStayOnThePicture_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("value");
+        for (const int rows : {20, 24, 25, 27, 28, 40, 200})
+            for (const int value : {0, 5000, 10000})
+                QTest::newRow(qPrintable(QString("%1 rows at %2").arg(rows).arg(value))) << rows << value;
+    }
+
+    void statisticsStayOnThePicture()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, value);
+        const double pictureHeight = 130;
+        setUp({20, 20}, QSizeF(100, pictureHeight));
+        table->setELMW({0, 1});
+        table->setELFORMAT({"", "0.00"});
+        QList<Value> values;
+        for (int r = 0; r < rows; ++r)
+            values << Value(float(r + 1));
+        TableCells head = header2();
+        TableCells cells = body(values);
+        TableCells stats = statisticsRows(2);
+        table->TABELLE(head, 0);
+        table->TABELLE(cells, 1);
+        if (value != 0) {
+            if (bar->isHidden())
+                return;   // every row is in view; nothing scrolls
+            bar->setValue(value);
+            setUpKeepingBar();
+            table->setELMW({0, 1});
+            table->setELFORMAT({"", "0.00"});
+            surface->forget();
+            table->TABELLE(head, 0);
+            table->TABELLE(cells, 1);
+        }
+        table->TABELLE(stats, 2);
+
+        QCOMPARE(surface->boxes.size(), 6);
+        const QRectF statsFrame = surface->boxes[5].rect;
+        QVERIFY2(statsFrame.bottom() <= pictureHeight, qPrintable(QString::number(statsFrame.bottom())));
+        QVERIFY(surface->find("Var.koeff."));
+        QVERIFY(surface->find("Var.koeff.")->bottom() <= pictureHeight);
+        // The body runs down to the statistics.
+        QCOMPARE(surface->boxes[4].rect.top(), surface->boxes[2].rect.bottom() + 0.5);
+        const int inView = table->ELZ() - table->EEZ() + 1;
+        if (bar->isHidden()) {
+            QCOMPARE(inView, rows);
+        } else {
+            const double barBottom = (bar->y() + bar->height()) / surface->pixelsPerMmY();
+            QVERIFY2(std::fabs(barBottom - surface->boxes[3].rect.bottom()) <= 2.5,
+                     qPrintable(QString::number(barBottom)));
+            // No room for a further row.
+            if (inView < rows)
+                QVERIFY(statsFrame.bottom() + 4 > pictureHeight - 2.5);
+        }
+        if (value == 10000)
+            QCOMPARE(int(table->ELZ()), rows - 1);
+    }
+
     void statisticsBlockSitsBelowTheBody()
     {
         setUp({30, 20});

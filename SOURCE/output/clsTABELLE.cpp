@@ -13,6 +13,8 @@
 namespace {
 const QString SymbolFormat = QStringLiteral("SYMBOL");
 const QString Dash = QStringLiteral("-");
+// Mean, deviation and coefficient.
+constexpr int StatisticsRows = 3;
 
 template <typename T>
 T entry(const QList<T>& list, int index)
@@ -167,13 +169,18 @@ void clsTABELLE::scrolledRows(int rows, int fitting)
     m_elz = short(std::min(m_eez + fitting - 1, rows - 1));
 }
 
+double clsTABELLE::statisticsRoom() const
+{
+    return m_elmw.contains(1) ? blockHeight(StatisticsRows) + 1 : 0;
+}
+
 void clsTABELLE::placeScrollBar()
 {
     const double ppuX = m_surface->pixelsPerUnitX();
     const double ppuY = m_surface->pixelsPerUnitY();
     const double top = m_ero + m_headerHeight + 0.5;
     const double left = m_erl + m_totalWidth + 1.5;
-    const double height = m_surface->scaleHeight() - m_eru - 0.5 - top;
+    const double height = m_surface->scaleHeight() - m_eru - 0.5 - top - statisticsRoom();
     m_bar->setGeometry(int(std::lround((left - m_surface->scaleLeft()) * ppuX)),
                        int(std::lround((top - m_surface->scaleTop()) * ppuY)), int(std::lround(5 * ppuX)),
                        int(std::lround(height * ppuY)));
@@ -191,7 +198,7 @@ void clsTABELLE::chooseRows(int rows)
     if (!m_bar)
         return;
     const double screenStart = m_ero + m_headerHeight + m_erz + m_ezh;
-    const double screenLimit = m_surface->scaleHeight() - m_eru;
+    const double screenLimit = m_surface->scaleHeight() - m_eru - statisticsRoom();
     if (m_surface->isPrinter()) {
         if (!m_bar->isHidden()) {
             // The printed body shows the rows the screen shows.
@@ -200,7 +207,7 @@ void clsTABELLE::chooseRows(int rows)
         }
         m_bodyHeight = blockHeight(m_elz - m_eez + 1);
     } else if (m_bar->value() == 0) {
-        if (m_surface->scaleHeight() > m_bodyHeight + m_headerHeight + m_ero + m_eru) {
+        if (m_surface->scaleHeight() > m_bodyHeight + m_headerHeight + m_ero + m_eru + statisticsRoom()) {
             m_bar->hide();
         } else {
             placeScrollBar();

@@ -103,6 +103,10 @@ private:
     int fittingRows(int rows, double start, double limit) const;
     void scrolledRows(int rows, int fitting);
     void placeScrollBar();
+    // The height kept free below the body on the screen, so that the
+    // statistics block with its frame stays on the picture while the body
+    // scrolls; 0 for a table without statistics.
+    double statisticsRoom() const;
     // Symbol cells are drawn only with the body's handler, which reports a
     // symbol that is no number and goes on with the next cell; false when
     // the user cancelled.
