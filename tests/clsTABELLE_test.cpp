@@ -91,6 +91,21 @@ private:
         table->SCHRIFTEINSTELLUNGEN("", 0, false, false, false, 0);
     }
 
+    // Column 1 gets statistics, shown with the format.
+    void statisticsColumn(const QString& format)
+    {
+        table->setELMW({0, 1});
+        table->setELFORMAT({"", format});
+    }
+
+    // Header, body and statistics block, as a page draws them.
+    void drawTable(TableCells& head, TableCells& rows, TableCells& stats)
+    {
+        table->TABELLE(head, 0);
+        table->TABELLE(rows, 1);
+        table->TABELLE(stats, 2);
+    }
+
     double textWidth(const QString& text) const { return surface->measureMm(text, arial(8)).width(); }
 
     // The body rows drawn, by the texts of column 0.
@@ -279,14 +294,11 @@ private slots:
         QFETCH(Value, deviation);
         QFETCH(Value, coefficient);
         setUp({20, 20});
-        table->setELMW({0, 1});
-        table->setELFORMAT({"", "0.000"});
+        statisticsColumn("0.000");
         TableCells head = header2();
         TableCells rows = body(values);
         TableCells stats = statisticsRows(2);
-        table->TABELLE(head, 0);
-        table->TABELLE(rows, 1);
-        table->TABELLE(stats, 2);
+        drawTable(head, rows, stats);
         QCOMPARE(stats(1, 0), mean);
         QCOMPARE(stats(1, 1), deviation);
         QCOMPARE(stats(1, 2), coefficient);
@@ -319,60 +331,16 @@ private slots:
         QFETCH(QString, format);
         QFETCH(QString, shownDeviation);
         setUp({20, 20});
-        table->setELMW({0, 1});
-        table->setELFORMAT({"", format});
+        statisticsColumn(format);
         TableCells head = header2();
         TableCells rows = body(values);
         TableCells stats = statisticsRows(2);
-        table->TABELLE(head, 0);
-        table->TABELLE(rows, 1);
-        table->TABELLE(stats, 2);
+        drawTable(head, rows, stats);
         QVERIFY(std::fabs(stats(1, 0).toDouble() - mean) < 1e-6 * mean);
         QVERIFY2(std::fabs(stats(1, 1).toDouble() - deviation) <= 1e-4 * deviation,
                  qPrintable(stats(1, 1).toText()));
         QVERIFY(std::fabs(stats(1, 2).toDouble() - deviation / mean) <= 1e-4 * deviation / mean);
         QVERIFY2(surface->find(shownDeviation), qPrintable(surface->allText()));
-    }
-
-    // A redraw after a scroll step takes over the statistics of the drawing
-    // before as long as the body's cells are unchanged: a zero mean is then
-    // reported once, not at every step.
-    void statisticsAreReusedForTheSameCells()
-    {
-        setUp({20, 20});
-        table->setELMW({0, 1});
-        table->setELFORMAT({"", "0.00"});
-        dialogs->answer(Msg::Ok);
-        TableCells head = header2();
-        TableCells rows = body({-1.0f, 1.0f});
-        TableCells stats = statisticsRows(2);
-        table->TABELLE(head, 0);
-        table->TABELLE(rows, 1);
-        table->TABELLE(stats, 2);
-        QCOMPARE(dialogs->messages().size(), 1);
-
-        const clsTABELLE::BodyStatistics kept = table->bodyStatistics();
-        setUpKeepingBar();
-        table->setELMW({0, 1});
-        table->setELFORMAT({"", "0.00"});
-        table->setBodyStatistics(kept);
-        TableCells again = statisticsRows(2);
-        table->TABELLE(head, 0);
-        table->TABELLE(rows, 1);
-        table->TABELLE(again, 2);
-        QCOMPARE(dialogs->messages().size(), 1);
-        QCOMPARE(again(1, 1), Value(float(std::sqrt(2.0))));
-        QCOMPARE(again(1, 2), Value("-"));
-
-        // Changed cells are gone over again, on the same table too.
-        rows(1, 1) = 3.0f;
-        TableCells changed = statisticsRows(2);
-        table->TABELLE(head, 0);
-        table->TABELLE(rows, 1);
-        table->TABELLE(changed, 2);
-        QCOMPARE(changed(1, 0), Value(1.0f));
-        QCOMPARE(changed(1, 1), Value(float(std::sqrt(8.0))));
-        QCOMPARE(dialogs->messages().size(), 1);
     }
 
     // However many rows the body has, the statistics block stays on the
@@ -392,8 +360,7 @@ private slots:
         QFETCH(int, value);
         const double pictureHeight = 130;
         setUp({20, 20}, QSizeF(100, pictureHeight));
-        table->setELMW({0, 1});
-        table->setELFORMAT({"", "0.00"});
+        statisticsColumn("0.00");
         QList<Value> values;
         for (int r = 0; r < rows; ++r)
             values << Value(float(r + 1));
@@ -407,8 +374,7 @@ private slots:
                 return;   // every row is in view; nothing scrolls
             bar->setValue(value);
             setUpKeepingBar();
-            table->setELMW({0, 1});
-            table->setELFORMAT({"", "0.00"});
+            statisticsColumn("0.00");
             surface->forget();
             table->TABELLE(head, 0);
             table->TABELLE(cells, 1);
@@ -441,14 +407,11 @@ private slots:
     {
         setUp({30, 20});
         table->setELA({1, 1});
-        table->setELMW({0, 1});
-        table->setELFORMAT({"", "0.000"});
+        statisticsColumn("0.000");
         TableCells head = header2();
         TableCells rows = body({2.0f, 4.0f, 9.0f});
         TableCells stats = statisticsRows(2);
-        table->TABELLE(head, 0);
-        table->TABELLE(rows, 1);
-        table->TABELLE(stats, 2);
+        drawTable(head, rows, stats);
         // Header 11, body 1.5 + 2 × 4 + 4 + 1.5 = 15, statistics likewise 15.
         QCOMPARE(surface->boxes[4].rect, QRectF(2.5, 2.5 + 11 + 15 + 1, 50, 15));
         const auto* mean = surface->find("5.000");
@@ -459,18 +422,15 @@ private slots:
         QVERIFY(surface->find("Var.koeff."));
     }
 
-    void zeroMeanIsReportedAndTheTableStillDraws()
+    void zeroMeanIsReportedOnceAndTheTableStillDraws()
     {
         setUp({20, 20});
-        table->setELMW({0, 1});
-        table->setELFORMAT({"", "0.00"});
+        statisticsColumn("0.00");
         dialogs->answer(Msg::Ok);
         TableCells head = header2();
         TableCells rows = body({-1.0f, 1.0f});
         TableCells stats = statisticsRows(2);
-        table->TABELLE(head, 0);
-        table->TABELLE(rows, 1);
-        table->TABELLE(stats, 2);
+        drawTable(head, rows, stats);
         QCOMPARE(dialogs->messages().size(), 1);
         QCOMPARE(dialogs->messages()[0].text, QString("VB-Fehler: 11\nDivision by zero"));
         QCOMPARE(dialogs->messages()[0].style, Msg::OkCancel | Msg::Exclamation);
@@ -481,6 +441,27 @@ private slots:
         QVERIFY(surface->find("Var.koeff."));
         QVERIFY(surface->find("1.41"));
         QCOMPARE(surface->boxes.size(), 6);
+
+        // A redraw of the same cells (a scroll step) takes over the
+        // statistics of the drawing before: the zero mean is not reported
+        // again.
+        const clsTABELLE::BodyStatistics kept = table->bodyStatistics();
+        setUpKeepingBar();
+        statisticsColumn("0.00");
+        table->setBodyStatistics(kept);
+        TableCells again = statisticsRows(2);
+        drawTable(head, rows, again);
+        QCOMPARE(dialogs->messages().size(), 1);
+        QCOMPARE(again(1, 1), Value(float(std::sqrt(2.0))));
+        QCOMPARE(again(1, 2), Value("-"));
+
+        // Changed cells are gone over again, on the same table too.
+        rows(1, 1) = 3.0f;
+        TableCells changed = statisticsRows(2);
+        drawTable(head, rows, changed);
+        QCOMPARE(changed(1, 0), Value(1.0f));
+        QCOMPARE(changed(1, 1), Value(float(std::sqrt(8.0))));
+        QCOMPARE(dialogs->messages().size(), 1);
     }
 
     void alignments_data()
