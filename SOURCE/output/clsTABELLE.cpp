@@ -255,8 +255,12 @@ void clsTABELLE::computeStatistics(const TableCells& X, int columns, ErrorHandle
         values.reserve(X.rows());
         bool numeric = true;
         for (int r = 0; r < X.rows() && numeric; ++r) {
+            const Value& value = X(i, r);
             double number = 0;
-            numeric = NumberFormat::toNumber(X(i, r), number);
+            if (value.isNumeric())
+                number = value.toDouble();
+            else
+                numeric = NumberFormat::toNumber(value, number);
             values << number;
         }
         if (!numeric || values.isEmpty())
@@ -303,7 +307,7 @@ void clsTABELLE::statistics(TableCells& X, int columns)
         if (entry(m_elmw, i) != 1)
             continue;
         const Value* results[] = {&s.mean[i], &s.deviation[i], &s.coefficient[i]};
-        for (int r = 0; r < 3 && r < X.rows(); ++r)
+        for (int r = 0; r < StatisticsRows && r < X.rows(); ++r)
             X(i, r) = *results[r];
     }
     const double top = m_y0 + m_headerHeight + m_bodyHeight + 1;
