@@ -602,6 +602,32 @@ private slots:
         QVERIFY(surface->points.isEmpty());
     }
 
+    // Statistics handed over from other cells are not shown for a body that
+    // was left before its own were computed.
+    void cancelledBodyShowsNoStatisticsOfOtherCells()
+    {
+        setUp({20, 20});
+        statisticsColumn("0.00");
+        TableCells head = header2();
+        TableCells before = body({2.0f, 4.0f});
+        TableCells stats = statisticsRows(2);
+        drawTable(head, before, stats);
+        QCOMPARE(stats(1, 0), Value(3.0f));
+
+        const clsTABELLE::BodyStatistics kept = table->bodyStatistics();
+        setUpKeepingBar();
+        table->setELMW({0, 1});
+        table->setELFORMAT({"", "SYMBOL"});
+        table->setBodyStatistics(kept);
+        dialogs->answer(Msg::Cancel);
+        TableCells now = body({Value("-"), Value(std::int16_t(7))});
+        TableCells again = statisticsRows(2);
+        drawTable(head, now, again);
+        QCOMPARE(dialogs->messages().size(), 1);
+        QVERIFY(again(1, 0).isEmpty());
+        QVERIFY(again(1, 1).isEmpty());
+    }
+
     void malformedCellMarkupIsReportedAndTheRestDraws()
     {
         setUp({20, 20});

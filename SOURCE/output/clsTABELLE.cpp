@@ -223,6 +223,10 @@ void clsTABELLE::chooseRows(int rows)
 
 void clsTABELLE::body(const TableCells& X, int columns, ErrorHandler& handler)
 {
+    // Statistics of other cells never reach the statistics block, even when
+    // the body is left before they are computed.
+    if (!statisticsFit(X, columns))
+        m_statistics = BodyStatistics();
     const int rows = X.rows();
     if (!handler.step([&] { chooseRows(rows); }))
         return;
@@ -241,10 +245,15 @@ void clsTABELLE::body(const TableCells& X, int columns, ErrorHandler& handler)
     computeStatistics(X, columns, handler);
 }
 
+bool clsTABELLE::statisticsFit(const TableCells& X, int columns) const
+{
+    return m_statistics.cells.sharesCellsWith(X) && m_statistics.columns == m_elmw
+           && m_statistics.mean.size() == columns;
+}
+
 void clsTABELLE::computeStatistics(const TableCells& X, int columns, ErrorHandler& handler)
 {
-    if (m_statistics.cells.sharesCellsWith(X) && m_statistics.columns == m_elmw
-        && m_statistics.mean.size() == columns)
+    if (statisticsFit(X, columns))
         return;
     BodyStatistics computed{X, m_elmw, {}, {}, {}};
     computed.mean = computed.deviation = computed.coefficient = QList<Value>(columns, Value(Dash));

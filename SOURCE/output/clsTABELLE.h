@@ -114,6 +114,8 @@ private:
     bool cell(const Value& value, int column, double x, double y, ErrorHandler* symbols);
     void ZELLTEXT(double x, double y, const Value& text, int halign, int valign);
     void ZELLSYMBOL(double x, double y, const Value& value);
+    // True when the statistics kept were computed from these cells.
+    bool statisticsFit(const TableCells& X, int columns) const;
     void computeStatistics(const TableCells& X, int columns, ErrorHandler& handler);
 
     DrawingSurface* m_surface = nullptr;
