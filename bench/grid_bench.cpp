@@ -1,0 +1,191 @@
+// The specimen grid: filling it from E2 and storing it back through the grid
+// transfers (one DTFF / DFTF per column, as the input form does), against
+// the floor (one SELECT filling the cells directly; one transaction of
+// prepared UPDATEs writing every row); pasting a 10,000 × 7 block against
+// setting the same cell texts directly.
+#include "Bench.h"
+#include "Connection.h"
+#include "DataCommand.h"
+#include "DialogService.h"
+#include "PictureSurface.h"
+#include "QtGridWidget.h"
+#include "Schema.h"
+#include "WorkingContext.h"
+#include "clsDATEN.h"
+#include "clsFLX.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <array>
+#include <optional>
+#include <cstdio>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+const QStringList Columns = {"I1", "CONT", "M1", "M2", "MC", "D", "H", "V"};
+
+struct CountingDialogs : DialogService {
+    int messages = 0;
+    int msgBox(const QString&, int, const QString&, const QString&, int) override { return ++messages, Msg::Ok; }
+    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
+    int exec(QDialog&) override { return 0; }
+};
+
+void writeRecord(const QString& path, int specimens)
+{
+    Schema::createProjectDatabase(path);
+    Connection db;
+    db.open(Connection::connectionString(path));
+    db.beginTransaction();
+    db.execute("INSERT INTO [E1] ([ID],[KEN],[AKT],[RHS],[RHW]) VALUES (1,'B1',1,2.65,1)");
+    for (int i = 0; i < specimens; ++i)
+        db.execute("INSERT INTO [E2] ([ID],[I1],[CONT],[M1],[M2],[MC],[D],[H],[V]) VALUES (1,?,?,?,?,?,?,?,?)",
+                   {Value(std::int16_t(i)), Value("S" + QString::number(i % 7)), Value(100.0f + i % 50),
+                    Value(80.0f + (i % 30) * 0.5f), Value(20.0f + i % 7), Value(8.0f), Value(2.0f),
+                    Value(50.0f + i % 10)});
+    db.commit();
+}
+
+std::unique_ptr<QtGridWidget> newGrid()
+{
+    auto grid = std::make_unique<QtGridWidget>();
+    grid->resize(600, 400);
+    grid->setCols(8);
+    grid->setFixedCols(1);
+    return grid;
+}
+
+void floorFill(Connection& db, Grid& grid)
+{
+    sqlite3_stmt* select = db.prepare("SELECT [I1],[CONT],[M1],[M2],[MC],[D],[H],[V] FROM [E2] WHERE [ID]=1 "
+                                      "ORDER BY [I1]");
+    std::vector<std::array<Value, 8>> rows;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        std::array<Value, 8>& row = rows.emplace_back();
+        row[0] = Value(std::int16_t(sqlite3_column_int(select, 0)));
+        row[1] = Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 1))));
+        for (int c = 2; c < 8; ++c)
+            row[c] = Value(float(sqlite3_column_double(select, c)));
+    }
+    sqlite3_reset(select);
+    GridUpdate update(grid);
+    grid.setRows(int(rows.size()) + 1);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < 8; ++c)
+            grid.setTextMatrix(int(r) + 1, c, rows[r][c].toText());
+}
+
+void floorStore(Connection& db, const Grid& grid)
+{
+    db.beginTransaction();
+    sqlite3_stmt* update = db.prepare("UPDATE [E2] SET [CONT]=?,[M1]=?,[M2]=?,[MC]=?,[D]=?,[H]=?,[V]=? "
+                                      "WHERE [ID]=1 AND [I1]=?");
+    for (int r = 1; r < grid.Rows(); ++r) {
+        const QByteArray container = grid.TextMatrix(r, 1).trimmed().toUtf8();
+        sqlite3_bind_text(update, 1, container.constData(), int(container.size()), SQLITE_TRANSIENT);
+        for (int c = 2; c < 8; ++c) {
+            double number = 0;
+            Value::parseNumber(grid.TextMatrix(r, c).trimmed(), number);
+            sqlite3_bind_double(update, c, number);
+        }
+        sqlite3_bind_int(update, 8, grid.TextMatrix(r, 0).trimmed().toInt());
+        db.check(sqlite3_step(update));
+        sqlite3_reset(update);
+    }
+    db.commit();
+}
+
+void transferFill(clsDATEN& data, Grid& grid)
+{
+    for (int c = 0; c < 8; ++c)
+        data.DTFF(Columns[c], grid, QString::number(c), "I1");
+}
+
+void transferStore(Connection& db, clsDATEN& data, Grid& grid, bool command)
+{
+    std::optional<DataCommand> running;
+    if (command)
+        running.emplace(db);
+    for (int c = 0; c < 8; ++c)
+        data.DFTF(Columns[c], grid, QString::number(c), "I1");
+    if (command)
+        running->end();
+}
+}
+
+BENCHMARK(grid_transfers)
+{
+    CountingDialogs dialogs;
+    DialogService::install(&dialogs);
+    std::printf("%8s %10s %10s %7s %10s %10s %7s %12s %7s\n", "rows", "fill floor", "DTFF ms", "ratio",
+                "store floor", "DFTF ms", "ratio", "DFTF cmd ms", "ratio");
+    for (int specimens : {1000, 10000}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("VALDOR.mdb");
+        writeRecord(path, specimens);
+        WorkingContext context(dir.filePath("VALDOR"));
+        context.cnnX().open(Connection::connectionString(path));
+        clsDATEN data(context);
+        data.setETABELLE("E2");
+        data.setESPIDW(1);
+        // Floor and transfers take turns, so both meet the same load.
+        double fillFloor = 1e300, fill = 1e300, storeFloor = 1e300, store = 1e300, storeCommand = 1e300;
+        for (int k = 0; k < 5; ++k) {
+            auto floorGrid = newGrid();
+            fillFloor = std::min(fillFloor, bestMilliseconds([&] { floorFill(context.cnnX(), *floorGrid); }, 1));
+            auto grid = newGrid();
+            fill = std::min(fill, bestMilliseconds([&] { transferFill(data, *grid); }, 1));
+            storeFloor = std::min(storeFloor, bestMilliseconds([&] { floorStore(context.cnnX(), *grid); }, 1));
+            store = std::min(store, bestMilliseconds([&] { transferStore(context.cnnX(), data, *grid, false); }, 1));
+            storeCommand = std::min(storeCommand, bestMilliseconds([&] { transferStore(context.cnnX(), data, *grid, true); }, 1));
+        }
+        std::printf("%8d %10.2f %10.2f %7.2f %10.2f %10.2f %7.2f %12.2f %7.2f\n", specimens, fillFloor, fill,
+                    fill / fillFloor, storeFloor, store, store / storeFloor, storeCommand, storeCommand / storeFloor);
+        std::fflush(stdout);
+    }
+    if (dialogs.messages)
+        std::printf("(%d messages were shown: the figures are not comparable)\n", dialogs.messages);
+    DialogService::install(nullptr);
+}
+
+BENCHMARK(grid_paste)
+{
+    constexpr int Rows = 10000;
+    constexpr int Cols = 7;
+    std::vector<QStringList> cells(Rows);
+    QString text;
+    for (int r = 0; r < Rows; ++r) {
+        for (int c = 0; c < Cols; ++c)
+            cells[r] << QString::number(r * 0.25 + c, 'f', 3).replace('.', ',');
+        text += cells[r].join('\t') + "\r\n";
+    }
+    QGuiApplication::clipboard()->setText(text);
+    double direct = 1e300, paste = 1e300;
+    for (int k = 0; k < 5; ++k) {
+        auto floorGrid = newGrid();
+        direct = std::min(direct, bestMilliseconds(
+                                      [&] {
+                                          GridUpdate update(*floorGrid);
+                                          floorGrid->setRows(Rows + 1);
+                                          for (int r = 0; r < Rows; ++r)
+                                              for (int c = 0; c < Cols; ++c)
+                                                  floorGrid->setTextMatrix(r + 1, c + 1, cells[r][c]);
+                                      },
+                                      1));
+        QWidget host;
+        auto* grid = new QtGridWidget(&host);
+        clsFLX flx;
+        flx.setEFLX(grid);
+        flx.setELSB({15, 15, 15, 15, 15, 15, 15, 15});
+        flx.setELSTYP({1, 7, 0, 0, 0, 0, 0, 0});
+        grid->setCurrentCell(1, 1);
+        paste = std::min(paste, bestMilliseconds([&] { flx.EINFUEGEN(-1); }, 1));
+    }
+    std::printf("%-32s %10s %10s %7s\n", "10,000 x 7 block", "direct ms", "paste ms", "ratio");
+    std::printf("%-32s %10.2f %10.2f %7.2f\n", "into one cell of a 1-row grid", direct, paste, paste / direct);
+}
