@@ -395,6 +395,10 @@ private slots:
 
     void headerCaptionsAreDrawnOverEachColumn()
     {
+        QStringList captions = host().flx.ELST1();
+        captions[7] = "{g,1}r{gt,1}r{t,1}d";
+        host().flx.setELST1(captions);
+        host().flx.BESCHRIFTEN();
         const QImage image = host().pic->image();
         QCOMPARE(image.height(), host().grid->horizontalHeader()->height());
         const QColor background = DrawingSurface::color(host().grid->BackColorFixed());
