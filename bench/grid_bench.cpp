@@ -165,26 +165,30 @@ BENCHMARK(grid_paste)
         text += cells[r].join('\t') + "\r\n";
     }
     QGuiApplication::clipboard()->setText(text);
+    // Each grid is gone before the next is built, so both meet the same heap.
     double direct = 1e300, paste = 1e300;
-    for (int k = 0; k < 5; ++k) {
-        auto floorGrid = newGrid();
-        direct = std::min(direct, bestMilliseconds(
-                                      [&] {
-                                          GridUpdate update(*floorGrid);
-                                          floorGrid->setRows(Rows + 1);
-                                          for (int r = 0; r < Rows; ++r)
-                                              for (int c = 0; c < Cols; ++c)
-                                                  floorGrid->setTextMatrix(r + 1, c + 1, cells[r][c]);
-                                      },
-                                      1));
-        QWidget host;
-        auto* grid = new QtGridWidget(&host);
-        clsFLX flx;
-        flx.setEFLX(grid);
-        flx.setELSB({15, 15, 15, 15, 15, 15, 15, 15});
-        flx.setELSTYP({1, 7, 0, 0, 0, 0, 0, 0});
-        grid->setCurrentCell(1, 1);
-        paste = std::min(paste, bestMilliseconds([&] { flx.EINFUEGEN(-1); }, 1));
+    for (int k = 0; k < 7; ++k) {
+        {
+            auto grid = newGrid();
+            direct = std::min(direct, bestMilliseconds(
+                                          [&] {
+                                              GridUpdate update(*grid);
+                                              grid->setRows(Rows + 1);
+                                              for (int r = 0; r < Rows; ++r)
+                                                  for (int c = 0; c < Cols; ++c)
+                                                      grid->setTextMatrix(r + 1, c + 1, cells[r][c]);
+                                          },
+                                          1));
+        }
+        {
+            auto grid = newGrid();
+            clsFLX flx;
+            flx.setEFLX(grid.get());
+            flx.setELSB({15, 15, 15, 15, 15, 15, 15, 15});
+            flx.setELSTYP({1, 7, 0, 0, 0, 0, 0, 0});
+            grid->setCurrentCell(1, 1);
+            paste = std::min(paste, bestMilliseconds([&] { flx.EINFUEGEN(-1); }, 1));
+        }
     }
     std::printf("%-32s %10s %10s %7s\n", "10,000 x 7 block", "direct ms", "paste ms", "ratio");
     std::printf("%-32s %10.2f %10.2f %7.2f\n", "into one cell of a 1-row grid", direct, paste, paste / direct);

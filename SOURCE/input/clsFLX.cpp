@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,6 +45,9 @@ bool readsAsNumber(const QString& text)
 // clipboard's bytes, say) are dropped.
 QString printable(QStringView cell)
 {
+    const auto shown = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; };
+    if (std::all_of(cell.begin(), cell.end(), shown))
+        return cell.toString();
     QString text;
     text.reserve(cell.size());
     for (const QChar c : cell)
@@ -564,11 +568,13 @@ void clsFLX::pasteRows(const QString& text)
         grid.setRows(block.top + int(rows.size()));
     int r = block.top;
     for (const QStringView row : rows) {
-        int c = block.left;
-        for (const QStringView cell : row.split(u'\t')) {
-            if (c > block.right)
-                break;
-            grid.setTextMatrix(r, c++, printable(cell));
+        qsizetype from = 0;
+        for (int c = block.left; c <= block.right && from <= row.size(); ++c) {
+            qsizetype tab = row.indexOf(u'\t', from);
+            if (tab < 0)
+                tab = row.size();
+            grid.setTextMatrix(r, c, printable(row.mid(from, tab - from)));
+            from = tab + 1;
         }
         ++r;
     }

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -23,6 +24,31 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         option->displayAlignment = m_grid.ColAlignment(index.column() + m_grid.FixedCols());
+    }
+
+private:
+    QtGridWidget& m_grid;
+};
+
+// The fixed column: a vertical header that shows the grid's own texts of
+// that column. (Header items of the table would do, but the table searches
+// all of them whenever one changes.)
+class QtGridWidget::FixedColumn : public QHeaderView {
+public:
+    explicit FixedColumn(QtGridWidget& grid) : QHeaderView(Qt::Vertical, &grid), m_grid(grid) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = logicalIndex;
+        option.text = m_grid.TextMatrix(logicalIndex + 1, 0);
+        option.textAlignment = defaultAlignment();
+        if (isEnabled())
+            option.state |= QStyle::State_Enabled;
+        style()->drawControl(QStyle::CE_Header, &option, painter, this);
     }
 
 private:
@@ -47,6 +73,14 @@ QtGridWidget::QtGridWidget(QWidget* parent)
     setCornerButtonEnabled(false);
     setWordWrap(false);
     setItemDelegate(new Delegate(*this));
+    setVerticalHeader(new FixedColumn(*this));
+    m_fixedTexts.resize(std::size_t(rowCount()));
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex&, int first, int last) {
+        m_fixedTexts.insert(m_fixedTexts.begin() + first, std::size_t(last - first + 1), QString());
+    });
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        m_fixedTexts.erase(m_fixedTexts.begin() + first, m_fixedTexts.begin() + last + 1);
+    });
     setHorizontalScrollMode(ScrollPerItem);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
@@ -69,9 +103,7 @@ QtGridWidget::QtGridWidget(QWidget* parent)
 
 void QtGridWidget::setRows(int rows)
 {
-    const int before = rowCount();
     setRowCount(std::max(0, rows - 1));
-    labelNewRows(before);
 }
 
 void QtGridWidget::setCols(int cols)
@@ -93,7 +125,7 @@ void QtGridWidget::setFixedCols(int cols)
         fixed->setDefaultAlignment(m_alignments.front());
         m_cornerText = TextMatrix(0, 0);
         for (int r = 0; r < rowCount(); ++r)
-            setVerticalHeaderItem(r, new QTableWidgetItem(item(r, 0) ? item(r, 0)->text() : QString()));
+            m_fixedTexts[std::size_t(r)] = item(r, 0) ? item(r, 0)->text() : QString();
         removeColumn(0);
         m_alignments.erase(m_alignments.begin());
         m_fixedCols = 1;
@@ -106,29 +138,17 @@ void QtGridWidget::setFixedCols(int cols)
         m_fixedCols = 0;
         setHorizontalHeaderItem(0, new QTableWidgetItem(m_cornerText));
         for (int r = 0; r < rowCount(); ++r) {
-            if (QTableWidgetItem* label = verticalHeaderItem(r); label && !label->text().isEmpty())
-                setItem(r, 0, new QTableWidgetItem(label->text()));
+            if (!m_fixedTexts[std::size_t(r)].isEmpty())
+                setItem(r, 0, new QTableWidgetItem(m_fixedTexts[std::size_t(r)]));
         }
         setColumnWidth(0, width);
         fixed->hide();
     }
 }
 
-// Every row of the fixed column carries a label, so none shows the view's
-// own row number.
-void QtGridWidget::labelNewRows(int from)
-{
-    if (m_fixedCols == 0)
-        return;
-    for (int r = std::max(0, from); r < rowCount(); ++r)
-        if (!verticalHeaderItem(r))
-            setVerticalHeaderItem(r, new QTableWidgetItem());
-}
-
 void QtGridWidget::insertRowAt(int row)
 {
     insertRow(row - 1);
-    labelNewRows(row - 1);
 }
 
 void QtGridWidget::removeRowAt(int row)
@@ -148,7 +168,9 @@ QString QtGridWidget::TextMatrix(int row, int col) const
         const QTableWidgetItem* caption = horizontalHeaderItem(tableCol(col));
         return caption ? caption->text() : QString();
     }
-    const QTableWidgetItem* cell = col < m_fixedCols ? verticalHeaderItem(row - 1) : item(row - 1, tableCol(col));
+    if (col < m_fixedCols)
+        return m_fixedTexts[std::size_t(row - 1)];
+    const QTableWidgetItem* cell = item(row - 1, tableCol(col));
     return cell ? cell->text() : QString();
 }
 
@@ -165,13 +187,15 @@ void QtGridWidget::setTextMatrix(int row, int col, const QString& text)
             setHorizontalHeaderItem(tableCol(col), new QTableWidgetItem(text));
         return;
     }
-    QTableWidgetItem* cell = col < m_fixedCols ? verticalHeaderItem(row - 1) : item(row - 1, tableCol(col));
-    if (cell)
+    if (col < m_fixedCols) {
+        m_fixedTexts[std::size_t(row - 1)] = text;
+        if (m_updating == 0)
+            verticalHeader()->viewport()->update();
+    } else if (QTableWidgetItem* cell = item(row - 1, tableCol(col))) {
         cell->setText(text);
-    else if (col < m_fixedCols)
-        setVerticalHeaderItem(row - 1, new QTableWidgetItem(text));
-    else if (!text.isEmpty())
+    } else if (!text.isEmpty()) {
         setItem(row - 1, tableCol(col), new QTableWidgetItem(text));
+    }
 }
 
 // ---------------------------------------------------------------- state
@@ -229,8 +253,10 @@ void QtGridWidget::beginUpdate()
 
 void QtGridWidget::endUpdate()
 {
-    if (--m_updating == 0)
+    if (--m_updating == 0) {
         setUpdatesEnabled(true);
+        verticalHeader()->viewport()->update();
+    }
 }
 
 // ---------------------------------------------------------------- geometry

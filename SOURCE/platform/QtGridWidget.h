@@ -99,7 +99,6 @@ protected:
 private:
     // Table column of a scrollable grid column.
     int tableCol(int col) const { return col - m_fixedCols; }
-    void labelNewRows(int from);
     void applyBackColor();
 
     int m_fixedCols = 0;
@@ -107,6 +106,8 @@ private:
     int m_updating = 0;
     std::int32_t m_backColor = WindowBackground;
     QString m_cornerText;   // row 0 of the fixed column
+    std::vector<QString> m_fixedTexts;   // its data rows
     std::vector<Qt::Alignment> m_alignments;   // per table column
     class Delegate;
+    class FixedColumn;
 };
