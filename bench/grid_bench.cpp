@@ -118,34 +118,56 @@ void transferStore(Connection& db, clsDATEN& data, Grid& grid, bool command)
 }
 }
 
+// Gives every value cell of the grid a new text (the running numbers stay).
+void change(Grid& grid, int round)
+{
+    GridUpdate update(grid);
+    for (int r = 1; r < grid.Rows(); ++r) {
+        grid.setTextMatrix(r, 1, "S" + QString::number((r + round) % 11));
+        for (int c = 2; c < 8; ++c)
+            grid.setTextMatrix(r, c, Value(float(10 * c + (r + round) % 97) + 0.25f).toText());
+    }
+}
+
 BENCHMARK(grid_transfers)
 {
     CountingDialogs dialogs;
     DialogService::install(&dialogs);
-    std::printf("%8s %10s %10s %7s %10s %10s %7s %12s %7s\n", "rows", "fill floor", "DTFF ms", "ratio",
-                "store floor", "DFTF ms", "ratio", "DFTF cmd ms", "ratio");
+    std::printf("%7s | %9s %8s %6s | %9s %9s %6s %9s %6s | %10s %6s\n", "rows", "floor", "DTFF", "ratio", "floor",
+                "DFTF cmd", "ratio", "DFTF", "ratio", "unchanged", "ratio");
     for (int specimens : {1000, 10000}) {
         QTemporaryDir dir;
         const QString path = dir.filePath("VALDOR.mdb");
         writeRecord(path, specimens);
         WorkingContext context(dir.filePath("VALDOR"));
-        context.cnnX().open(Connection::connectionString(path));
+        Connection& db = context.cnnX();
+        db.open(Connection::connectionString(path));
         clsDATEN data(context);
         data.setETABELLE("E2");
         data.setESPIDW(1);
-        // Floor and transfers take turns, so both meet the same load.
-        double fillFloor = 1e300, fill = 1e300, storeFloor = 1e300, store = 1e300, storeCommand = 1e300;
+        // Floor and transfers take turns, so both meet the same load; every
+        // store but the last writes values the table does not hold yet.
+        double fillFloor = 1e300, fill = 1e300, storeFloor = 1e300, storeCommand = 1e300, store = 1e300,
+               unchanged = 1e300;
+        int round = 0;
         for (int k = 0; k < 5; ++k) {
-            auto floorGrid = newGrid();
-            fillFloor = std::min(fillFloor, bestMilliseconds([&] { floorFill(context.cnnX(), *floorGrid); }, 1));
+            {
+                auto grid = newGrid();
+                fillFloor = std::min(fillFloor, bestMilliseconds([&] { floorFill(db, *grid); }, 1));
+            }
             auto grid = newGrid();
             fill = std::min(fill, bestMilliseconds([&] { transferFill(data, *grid); }, 1));
-            storeFloor = std::min(storeFloor, bestMilliseconds([&] { floorStore(context.cnnX(), *grid); }, 1));
-            store = std::min(store, bestMilliseconds([&] { transferStore(context.cnnX(), data, *grid, false); }, 1));
-            storeCommand = std::min(storeCommand, bestMilliseconds([&] { transferStore(context.cnnX(), data, *grid, true); }, 1));
+            change(*grid, ++round);
+            storeFloor = std::min(storeFloor, bestMilliseconds([&] { floorStore(db, *grid); }, 1));
+            change(*grid, ++round);
+            storeCommand = std::min(storeCommand, bestMilliseconds([&] { transferStore(db, data, *grid, true); }, 1));
+            change(*grid, ++round);
+            store = std::min(store, bestMilliseconds([&] { transferStore(db, data, *grid, false); }, 1));
+            unchanged = std::min(unchanged, bestMilliseconds([&] { transferStore(db, data, *grid, false); }, 1));
         }
-        std::printf("%8d %10.2f %10.2f %7.2f %10.2f %10.2f %7.2f %12.2f %7.2f\n", specimens, fillFloor, fill,
-                    fill / fillFloor, storeFloor, store, store / storeFloor, storeCommand, storeCommand / storeFloor);
+        std::printf("%7d | %9.2f %8.2f %6.2f | %9.2f %9.2f %6.2f %9.2f %6.2f | %10.2f %6.2f\n", specimens,
+                    fillFloor, fill, fill / fillFloor, storeFloor, storeCommand, storeCommand / storeFloor, store,
+                    store / storeFloor, unchanged, unchanged / storeFloor);
         std::fflush(stdout);
     }
     if (dialogs.messages)

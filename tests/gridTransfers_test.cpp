@@ -145,6 +145,24 @@ private slots:
         QCOMPARE(m_dialogs->messages().size(), 0);
     }
 
+    // A record opened and saved again rewrites only the columns edited.
+    void storingWhatTheTableHoldsWritesNothing()
+    {
+        for (int i = 0; i < 3; ++i)
+            addSpecimen(i, "C" + QString::number(i), Value(float(i) + 0.25f));
+        auto data = onE2();
+        QVERIFY(load(*data));
+        const auto changes = [&] { return Recordset(db(), "SELECT total_changes()").Field(0).toLong(); };
+        const std::int32_t before = changes();
+        QVERIFY(store(*data));
+        QCOMPARE(changes(), before);
+        m_grid->setTextMatrix(2, 2, "7,5");
+        QVERIFY(store(*data));
+        QVERIFY(changes() > before);
+        QCOMPARE(column("M1"), (QStringList{"0,25", "7,5", "2,25"}));
+        QCOMPARE(column("CONT"), (QStringList{"C0", "C1", "C2"}));
+    }
+
     void emptyCellsStoreNullAndNullLeavesCells()
     {
         fillGrid({{"0", "", "1,25"}, {"1", "C1", ""}});

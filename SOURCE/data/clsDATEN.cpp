@@ -7,6 +7,7 @@
 #include "FileSystem.h"
 #include "Grid.h"
 #include "RuntimeError.h"
+#include "Schema.h"
 #include "WorkingContext.h"
 
 #include <QCoreApplication>
@@ -637,7 +638,8 @@ bool clsDATEN::DFTF(const QString& SPV, Grid& msgFLX, const QString& SPNR, const
             for (int r = msgFLX.FixedRows(); r < msgFLX.Rows(); ++r)
                 values.emplace_back(msgFLX.TextMatrix(r, col).trimmed());
         }
-        writeColumn(SPV, values, keys);
+        if (!holdsAlready(SPV, values, keys))
+            writeColumn(SPV, values, keys);
         return true;
     } catch (const std::exception& error) {
         QString row;
@@ -646,6 +648,37 @@ bool clsDATEN::DFTF(const QString& SPV, Grid& msgFLX, const QString& SPNR, const
                   + "\"\n";
         gridError(SPV, msgFLX, SPNR, " geschrieben werden!", row, asRuntimeError(error));
         return false;
+    }
+}
+
+// Whether the selected rows hold exactly the values a column write would
+// store, so that writing them would change nothing: a grid loaded and saved
+// again then costs a read per column, not a statement per cell. Only where
+// the write would run statements (cached rows compare for themselves) and
+// only when the write could not change a key either (text keys are stored
+// as given but selected regardless of case).
+bool clsDATEN::holdsAlready(const QString& SPV, std::span<const Value> values, const KeyPairs& keys)
+{
+    if (CachedRows* rows = cachedRows(SPV, keys); rows && !changesUniqueKey(*rows))
+        return false;
+    const std::optional<ColumnType> type = Schema::columnType(m_binding.ETABELLE, SPV);
+    const bool textKey = std::any_of(m_binding.ESPK.begin(), m_binding.ESPK.end(),
+                                     [](const QString& column) { return !column.isEmpty(); })
+                         || std::any_of(keys.begin(), keys.end(),
+                                        [](const KeyPair& key) { return key.value && key.value->isText(); });
+    if (!type || textKey || m_binding.ESPID.isEmpty() || SPV.compare(m_binding.ESPID, Qt::CaseInsensitive) == 0)
+        return false;
+    try {
+        Recordset rows = open(selection(m_binding, SPV, keys));
+        if (rows.RecordCount() != int(values.size()))
+            return false;
+        std::size_t i = 0;
+        for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext(), ++i)
+            if (!(Recordset::convert(stored(values[i]), type, SPV) == rows.Field(0)))
+                return false;
+        return true;
+    } catch (const std::exception&) {
+        return false;   // the write reports what is wrong
     }
 }
 

@@ -221,6 +221,7 @@ private:
     bool SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values, const KeyPairs& selected);
     // SPALTESCHREIBEN that throws; m_element tells the value that failed.
     void writeColumn(const QString& SPV, std::span<const Value> values, const KeyPairs& keys);
+    bool holdsAlready(const QString& SPV, std::span<const Value> values, const KeyPairs& keys);
     void gridError(const QString& SPV, const Grid& grid, const QString& SPNR, const QString& action,
                    const QString& row, const RuntimeError& error);
     bool SPALTELESEN(const QString& SPV, std::span<Value> values, const KeyPairs& selected);
