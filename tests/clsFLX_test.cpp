@@ -219,6 +219,19 @@ private slots:
         QCOMPARE(host().grid->TextMatrix(1, 2), QString("4,000"));
     }
 
+    void theKeypadDecimalKeyTypesTheSeparator()
+    {
+        host().flx.setKeypadDecimal(",");
+        host().click(1, 2);
+        QTest::keyClick(host().grid, Qt::Key_Period, Qt::KeypadModifier);
+        QCOMPARE(host().txt->text(), QString(","));
+        QTest::keyClick(host().txt, Qt::Key_5);
+        QTest::keyClick(host().txt, Qt::Key_Period, Qt::KeypadModifier);
+        QCOMPARE(host().txt->text(), QString(",5,"));
+        QTest::keyClick(host().txt, Qt::Key_Period);
+        QCOMPARE(host().txt->text(), QString(",5,."));
+    }
+
     void enterOnTheLastCellAppendsANumberedRow()
     {
         host().setRows(3);
@@ -391,6 +404,32 @@ private slots:
         QCOMPARE(messages[0].text, QString("VB-Fehler: 9\nSubscript out of range"));
         QCOMPARE(messages[0].style, Msg::OkCancel | Msg::Exclamation);
         m_dialogs->clear();
+    }
+
+    void scrollingSidewaysRedrawsTheCaptionsInView()
+    {
+        QtGridWidget& grid = *host().grid;
+        grid.setGeometry(10, 10, 250, 300);
+        QTest::qWait(0);
+        const QImage before = host().pic->image();
+        grid.setLeftCol(4);
+        QVERIFY(!grid.ColIsVisible(2));
+        QVERIFY(grid.ColIsVisible(4));
+        const QImage image = host().pic->image();
+        QVERIFY(host().pic->geometry().right() < grid.columnsAreaRight());
+        const QColor background = DrawingSurface::color(grid.BackColorFixed());
+        const auto inkOver = [&](int col) {
+            int ink = 0;
+            const int x = grid.colLeft(col) - grid.frameWidth();
+            for (int px = std::max(0, x); px < x + grid.colPixels(col) && px < image.width(); ++px)
+                for (int py = 0; py < image.height(); ++py)
+                    ink += image.pixelColor(px, py) != background;
+            return ink;
+        };
+        QVERIFY(inkOver(0) > 10);
+        QVERIFY(inkOver(4) > 10);
+        const QRect area(grid.colLeft(4) - grid.frameWidth(), 0, grid.colPixels(4), image.height());
+        QVERIFY(image.copy(area) != before.copy(area));
     }
 
     void headerCaptionsAreDrawnOverEachColumn()

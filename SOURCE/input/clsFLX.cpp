@@ -97,6 +97,7 @@ void clsFLX::setEFLX(QtGridWidget* grid)
             connect(grid, &QtGridWidget::mouseMoved, this,
                     [this](int x) { TOOLTIP(float(Twips::fromPixelsX(x, m_grid))); }),
         };
+        grid->installEventFilter(this);
         grid->setRows(grid->FixedRows() + 1);
         setELSB(std::vector<double>(std::size_t(grid->Cols()), 15.0));
     });
@@ -642,6 +643,23 @@ void clsFLX::TOOLTIP(float x, float)
     });
 }
 
+// The keypad's decimal key types the chosen separator: on the grid it opens
+// the editor with it, in an editor it is inserted at the caret.
+bool clsFLX::typeKeypadDecimal(QObject* watched)
+{
+    if (watched == m_grid) {
+        BEARBEITEN(m_keypadDecimal.front().unicode());
+        return true;
+    }
+    QLineEdit* line = watched == m_txt ? m_txt.data() : nullptr;
+    if (m_cbo && (watched == m_cbo || watched == m_cbo->lineEdit()))
+        line = m_cbo->lineEdit();
+    if (!line)
+        return false;
+    line->insert(m_keypadDecimal);
+    return true;
+}
+
 // Keys in the editors: Enter commits, Escape does nothing (there is no
 // cancel); the mouse over the header picture shows the column's tooltip.
 bool clsFLX::eventFilter(QObject* watched, QEvent* event)
@@ -653,6 +671,10 @@ bool clsFLX::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() != QEvent::KeyPress)
         return false;
+    const auto* pressed = static_cast<QKeyEvent*>(event);
+    if ((pressed->modifiers() & Qt::KeypadModifier) && !m_keypadDecimal.isEmpty()
+        && (pressed->key() == Qt::Key_Period || pressed->key() == Qt::Key_Comma))
+        return typeKeypadDecimal(watched);
     const bool inEditor = watched == m_txt || (m_cbo && (watched == m_cbo || watched == m_cbo->lineEdit()));
     if (!inEditor)
         return false;

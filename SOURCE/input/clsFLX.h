@@ -92,6 +92,11 @@ public:
     // Whether an editor is open over a cell.
     bool editing() const;
 
+    // What the decimal key of the numeric keypad types in the grid and its
+    // editors (the input form: the working context's separator; the presets
+    // dialog: "."). Empty: the key types what it types.
+    void setKeypadDecimal(const QString& text) { m_keypadDecimal = text; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -108,6 +113,7 @@ private:
     QString formatted(const QString& text, int col) const;
     void drawCaption(const QString& caption, double x, double y);
     void redrawHeaderSoon();
+    bool typeKeypadDecimal(QObject* watched);
 
     QPointer<QtGridWidget> m_grid;
     QPointer<QLineEdit> m_txt;
@@ -127,6 +133,7 @@ private:
     int m_esnr = 0;
     int m_indexCol = -1;
     bool m_headerPending = false;
+    QString m_keypadDecimal;
     MarkupFonts m_headerFonts;
     std::vector<QMetaObject::Connection> m_connections;
 };
