@@ -325,6 +325,7 @@ void clsDATEN::writeSelection(const QString& SPV, std::span<const Value> values,
                 rows.MoveNext();
             letEventsRun();
         }
+        m_element = std::size_t(-1);
         while (!rows.IsEOF()) {
             rows.Delete();
             rows.MoveNext();
@@ -481,6 +482,7 @@ void clsDATEN::writeCachedRows(CachedRows& rows, const QString& SPV, std::span<c
         for (const auto& [column, value] : changes)
             rows.setValue(row, column, value);
     }
+    m_element = std::size_t(-1);
     for (; i < plan.rows.size(); ++i)
         rows.remove(plan.rows[i]);
 }
