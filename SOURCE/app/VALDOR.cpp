@@ -1,5 +1,6 @@
 // VALDOR: density and water content of soil specimens.
 #include "CommandLine.h"
+#include "QtDialogService.h"
 #include "frmMAIN.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ int main(int argc, char* argv[])
         return CommandLine::run(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName("VALDOR");
+    QtDialogService dialogs;
+    DialogService::install(&dialogs);
     // The toolkit's own texts (message box buttons, standard dialogs) in the
     // user's language, as the system's message boxes would show them.
     QTranslator toolkitTexts;
