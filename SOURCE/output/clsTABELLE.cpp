@@ -7,7 +7,6 @@
 #include "SymbolShapes.h"
 #include "clsGRAFIK.h"
 
-#include <QScrollBar>
 #include <cmath>
 
 namespace {
@@ -202,7 +201,7 @@ void clsTABELLE::chooseRows(int rows)
     if (m_surface->isPrinter()) {
         if (!m_bar->isHidden()) {
             // The printed body shows the rows the screen shows.
-            const double barHeight = m_bar->height() * 25.4 / m_bar->logicalDpiY();
+            const double barHeight = m_bar->heightMm();
             scrolledRows(rows, fittingRows(rows, m_erz * 2 + m_ezh, 0.9 * barHeight));
         }
         m_bodyHeight = blockHeight(m_elz - m_eez + 1);
