@@ -80,7 +80,7 @@ void clsTABELLE::TABELLE(TableCells& X, short position)
         m_totalWidth = columnLeft(columns) - m_x0;
         if (m_ezh <= 0)
             m_ezh = float(m_surface->textHeight("X"));
-    });
+    }) != ErrorHandler::Cancelled;
     if (!prepared || !m_surface || m_elsb.isEmpty())
         return;
 
@@ -217,19 +217,19 @@ void clsTABELLE::chooseRows(int rows)
 void clsTABELLE::body(const TableCells& X, int columns, ErrorHandler& handler)
 {
     const int rows = X.rows();
-    if (!handler.step([&] { chooseRows(rows); }))
+    if (handler.step([&] { chooseRows(rows); }) == ErrorHandler::Cancelled)
         return;
     const double top = m_y0 + m_headerHeight + 0.5;
-    if (!handler.step([&] {
+    if (handler.step([&] {
             m_surface->box(m_x0, top, m_x0 + m_totalWidth, top + m_bodyHeight);
             m_surface->box(m_x0 - 0.5, top - 0.5, m_x0 + m_totalWidth + 0.5, top + m_bodyHeight + 0.5);
             columnLines(columns, top, m_bodyHeight);
-        }))
+        }) == ErrorHandler::Cancelled)
         return;
     bool carryOn = true;
-    if (!handler.step([&] {
+    if (handler.step([&] {
             carryOn = drawRows(X, columns, m_eez, m_elz, m_y0 + m_headerHeight + m_erz + m_ezh, &handler);
-        }) || !carryOn)
+        }) == ErrorHandler::Cancelled || !carryOn)
         return;
     computeStatistics(X, columns, handler);
 }
@@ -254,7 +254,7 @@ void clsTABELLE::computeStatistics(const TableCells& X, int columns, ErrorHandle
         }
         if (!numeric || values.isEmpty())
             continue;
-        if (!handler.step([&] { STATISTIK(values, m_mean[i], m_deviation[i], m_coefficient[i]); }))
+        if (handler.step([&] { STATISTIK(values, m_mean[i], m_deviation[i], m_coefficient[i]); }) == ErrorHandler::Cancelled)
             return;
     }
 }
@@ -314,7 +314,8 @@ bool clsTABELLE::cell(const Value& value, int column, double x, double y, ErrorH
     const double width = m_elsb[column];
     const QString format = entry(m_elformat, column);
     if (format == SymbolFormat)
-        return !symbols || symbols->step([&] { ZELLSYMBOL(x + width / 2, y - m_ezh / 2, value); });
+        return !symbols
+            || symbols->step([&] { ZELLSYMBOL(x + width / 2, y - m_ezh / 2, value); }) != ErrorHandler::Cancelled;
     const QString text = NumberFormat::format(value, format);
     switch (entry(m_ela, column)) {
     case 0:
