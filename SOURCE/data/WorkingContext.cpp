@@ -83,6 +83,14 @@ QString WorkingContext::compactedCopyPath(const QString& source)
     return (extension < 0 ? source : source.left(extension)) + "TEMP.mdb";
 }
 
+void WorkingContext::removeCompactedCopy()
+{
+    const QString leftover = compactedCopyPath(XMDBPFAD());
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        if (FileSystem::fileExists(leftover + suffix))
+            FileSystem::deleteFile(leftover + suffix);
+}
+
 void WorkingContext::checkWorkingCopy()
 {
     m_cnnX.checkIntegrity();
@@ -304,13 +312,7 @@ WorkingContext::StartResult WorkingContext::start(StartupView& view)
             view.setPanel(2, m_projekt, m_bearbeiter);
             view.setPanel(4, ProgramTitle, ProductName);
         },
-        // A compaction that broke off left its copy behind.
-        [&] {
-            const QString leftover = compactedCopyPath(XMDBPFAD());
-            for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-                if (FileSystem::fileExists(leftover + suffix))
-                    FileSystem::deleteFile(leftover + suffix);
-        },
+        [&] { removeCompactedCopy(); },
         [&] { keptInterrupted = makeWorkingCopy(); },
         // A kept working copy holds changes the project has not got: closing
         // must offer to save them, not delete them unasked.

@@ -55,6 +55,9 @@ public:
     // The compacted copy of a database file, beside it: the path before the
     // first ".mdb" (in any case) of its file name, followed by "TEMP.mdb".
     static QString compactedCopyPath(const QString& source);
+    // Removes the working copy's compacted copy (and its journal) that a
+    // compaction which broke off left behind.
+    void removeCompactedCopy();
     // Throws unless the working copy may replace the project database: the
     // engine reads it whole, and it holds the project's tables and columns.
     void checkWorkingCopy();

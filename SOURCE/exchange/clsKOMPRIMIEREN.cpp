@@ -81,9 +81,9 @@ bool clsKOMPRIMIEREN::KOMPRIMIEREN()
     // Only a compacted copy that was written may take the working copy's
     // place: a failure here ends the command whatever the answer.
     if (handler.step([&] {
-            // A copy left over from an interrupted compaction is of no use.
-            if (FileSystem::fileExists(destination))
-                FileSystem::deleteFile(destination);
+            // A copy left over from an interrupted compaction is of no use,
+            // and its journal must not be played into the new one.
+            m_context.removeCompactedCopy();
             Connection::compactDatabase(source, destination);
         }) != ErrorHandler::Succeeded)
         return leave();
