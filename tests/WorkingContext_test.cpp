@@ -484,6 +484,13 @@ private slots:
         while (!output.contains('\n') && child.waitForReadyRead(60000))
             output += child.readAllStandardOutput();
         QCOMPARE(output, QByteArray("STARTED\n"));
+        {
+            // While the child runs, this process is the second run.
+            WorkingContext second(install.programFolder(), &env);
+            RecordingView view;
+            QCOMPARE(second.start(view), WorkingContext::StartResult::Ended);
+            QCOMPARE(dialogs.messageTexts(), QStringList{"VALDOR läuft bereits für den Benutzer TESTER."});
+        }
         child.kill();
         QVERIFY(child.waitForFinished());
         QVERIFY(QFile::exists(workingCopy + ".lock"));
@@ -493,8 +500,8 @@ private slots:
         WorkingContext context(install.programFolder(), &env);
         RecordingView view;
         QCOMPARE(context.start(view), WorkingContext::StartResult::Started);
-        QCOMPARE(dialogs.messages().size(), 1);
-        QVERIFY(dialogs.messages()[0].text.startsWith("Programm wurde während der Ausführung unterbrochen!"));
+        QCOMPARE(dialogs.messages().size(), 2);
+        QVERIFY(dialogs.messages()[1].text.startsWith("Programm wurde während der Ausführung unterbrochen!"));
         // The killed run's change is kept.
         QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E1]").RecordCount(), 1);
         QVERIFY(context.GEAENDERT);
