@@ -243,7 +243,7 @@ private slots:
         QTest::newRow("not a database") << QStringList{"--evaluate", "notes.txt", "--csv", "out.csv"} << 3
                                         << "notes\\.txt: not a project database \\(file is not a database\\)";
         QTest::newRow("other database") << QStringList{"--evaluate", "other.db", "--csv", "out.csv"} << 3
-                                        << "other\\.db: not a project database \\(its tables are missing\\)";
+                                        << "other\\.db: not a project database \\(its tables or columns are missing\\)";
         QTest::newRow("unknown code") << QStringList{"--evaluate", "PROJECT", "--record", "B1", "--record", "B2",
                                                      "--csv", "out.csv"}
                                       << 4 << "PROJECT: no record with the code \"B2\"";

@@ -6,6 +6,7 @@
 #include "ProgressReporter.h"
 #include "Recordset.h"
 #include "ReplacementFile.h"
+#include "ResultSheets.h"
 #include "ResultsCsv.h"
 #include "RuntimeError.h"
 #include "Schema.h"
@@ -35,19 +36,6 @@ void printError(const QString& line)
 QString quoted(const QString& code)
 {
     return "\"" + code + "\"";
-}
-
-// The project's tables, all of them: a file without them is some other database.
-bool holdsProjectTables(Connection& connection)
-{
-    QSet<QString> tables;
-    for (Recordset rows(connection, "SELECT [name] FROM [sqlite_master] WHERE [type]='table'"); !rows.IsEOF();
-         rows.MoveNext())
-        tables.insert(rows.Field(0).toText().toUpper());
-    for (const TableDefinition& table : Schema::projectTables())
-        if (!tables.contains(table.name.toUpper()))
-            return false;
-    return true;
 }
 
 // Runs a step that writes a file; its failure ends the run.
@@ -85,10 +73,13 @@ private:
 };
 }
 
-UnattendedEvaluation::UnattendedEvaluation(const EvaluationOptions& options, const QString& programFolder)
-    : m_options(options), m_context(programFolder)
+UnattendedEvaluation::UnattendedEvaluation(const EvaluationOptions& options, const QString& programFolder,
+                                           SheetsFactory sheets)
+    : m_options(options), m_context(programFolder), m_sheetsFactory(std::move(sheets))
 {
 }
+
+UnattendedEvaluation::~UnattendedEvaluation() = default;
 
 UnattendedEvaluation::Status UnattendedEvaluation::run()
 {
@@ -98,7 +89,14 @@ UnattendedEvaluation::Status UnattendedEvaluation::run()
         const std::vector<Record> records = selectRecords();
         std::optional<Transaction> transaction;
         writing(m_options.projectDatabase, [&] { transaction.emplace(m_context.cnnX()); });
+        std::optional<ReplacementFile> pdfFile;
+        if (!m_options.pdf.isEmpty()) {
+            writing(m_options.pdf, [&] { pdfFile.emplace(m_options.pdf); });
+            m_sheets = m_sheetsFactory(m_context, pdfFile->path());
+        }
         const std::vector<RecordValues> results = calculateAll(records, dialogs);
+        if (m_sheets)
+            writing(m_options.pdf, [&] { m_sheets->finish(); });
 
         QByteArray csv = ResultsCsv::header();
         for (const RecordValues& record : results)
@@ -111,6 +109,8 @@ UnattendedEvaluation::Status UnattendedEvaluation::run()
         writing(m_options.projectDatabase, [&] { transaction->commit(); });
         if (csvFile)
             writing(m_options.csv, [&] { csvFile->commit(); });
+        if (pdfFile)
+            writing(m_options.pdf, [&] { pdfFile->commit(); });
         if (m_options.csv == "-" && (std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout) != std::size_t(csv.size())
                                      || std::fflush(stdout) != 0))
             throw Failure{OutputFailed, "standard output: cannot be written"};
@@ -129,24 +129,35 @@ UnattendedEvaluation::Status UnattendedEvaluation::run()
 std::vector<RecordValues> UnattendedEvaluation::calculateAll(const std::vector<Record>& records,
                                                              const UnattendedDialogService& dialogs)
 {
-    // Only the record being calculated is active while it is calculated; the
-    // active ones are active again at the end. Every data access object the
-    // calculation creates looks for the active record: an index on the flag,
-    // for this transaction only, spares it reading the whole table each time.
+    // Only the record being calculated is active while it is calculated (and
+    // printed), all of them for the multiple evaluation; the active ones are
+    // active again at the end. Every data access object the calculation and
+    // the pages create looks for the active record: an index on the flag, for
+    // this transaction only, spares it reading the whole table each time.
     Connection& db = m_context.cnnX();
     db.execute("CREATE INDEX [E1_AKT_RUN] ON [E1] ([AKT])");
     std::vector<std::int32_t> active;
     for (Recordset rows(db, "SELECT [ID] FROM [E1] WHERE [AKT]=true"); !rows.IsEOF(); rows.MoveNext())
         active.push_back(rows.Field(0).toLong());
-    db.execute("UPDATE [E1] SET [AKT]=0 WHERE [AKT]=true");
     std::vector<RecordValues> results;
     results.reserve(records.size());
-    for (std::size_t k = 0; k < records.size(); ++k)
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        makeActive({records[k].ID});
         results.push_back(calculate(records[k], k, records.size(), dialogs));
-    for (std::int32_t id : active)
-        db.execute("UPDATE [E1] SET [AKT]=1 WHERE [ID]=?", {Value(id)});
+    }
+    if (m_options.multiple)
+        printMultiple(records, dialogs);
+    makeActive(active);
     db.execute("DROP INDEX [E1_AKT_RUN]");
     return results;
+}
+
+void UnattendedEvaluation::makeActive(const std::vector<std::int32_t>& ids)
+{
+    Connection& db = m_context.cnnX();
+    db.execute("UPDATE [E1] SET [AKT]=0 WHERE [AKT]=true");
+    for (std::int32_t id : ids)
+        db.execute("UPDATE [E1] SET [AKT]=1 WHERE [ID]=?", {Value(id)});
 }
 
 void UnattendedEvaluation::open()
@@ -170,12 +181,12 @@ void UnattendedEvaluation::open()
     }
     try {
         m_context.startUnattended(project, file, m_options.language);
-        if (holdsProjectTables(m_context.cnnX()))
+        if (Schema::holdsProjectTables(m_context.cnnX()))
             return;
     } catch (const RuntimeError& error) {
         throw Failure{NoProjectDatabase, project + ": not a project database (" + error.description() + ")"};
     }
-    throw Failure{NoProjectDatabase, project + ": not a project database (its tables are missing)"};
+    throw Failure{NoProjectDatabase, project + ": not a project database (its tables or columns are missing)"};
 }
 
 std::vector<UnattendedEvaluation::Record> UnattendedEvaluation::selectRecords()
@@ -213,7 +224,6 @@ RecordValues UnattendedEvaluation::calculate(const Record& record, std::size_t n
         std::fprintf(stderr, "VALDOR: record %zu of %zu: %s\n", number + 1, count, qPrintable(record.KEN));
     Connection& db = m_context.cnnX();
     const std::vector<Value> id{Value(record.ID)};
-    db.execute("UPDATE [E1] SET [AKT]=1 WHERE [ID]=?", id);
     // As "Neuberechnen": the record's evaluation state anew, results not valid.
     db.execute("DELETE FROM [A1] WHERE [ID]=?", id);
     db.execute("INSERT INTO [A1] ([ID],[BONEU]) VALUES (?,1)", id);
@@ -230,9 +240,40 @@ RecordValues UnattendedEvaluation::calculate(const Record& record, std::size_t n
                                              + reason};
     }
     db.execute("UPDATE [A1] SET [BONEU]=0 WHERE [ID]=?", id);
-    RecordValues values = RecordValues::read(db, record.ID);
-    db.execute("UPDATE [E1] SET [AKT]=0 WHERE [ID]=?", id);
-    return values;
+    if (m_sheets)
+        print([&] { m_sheets->printRecord(); }, dialogs);
+    return RecordValues::read(db, record.ID);
+}
+
+void UnattendedEvaluation::print(const std::function<void()>& printing, const UnattendedDialogService& dialogs)
+{
+    try {
+        printing();
+    } catch (const RuntimeError& error) {
+        if (dialogs.messages().isEmpty())
+            throw Failure{OutputFailed, m_options.pdf + ": cannot be written: " + error.description()};
+    }
+    if (!dialogs.messages().isEmpty())
+        throw Failure{OutputFailed, m_options.pdf + ": cannot be written: " + dialogs.messages().front().title + ": "
+                                        + QString(dialogs.messages().front().text).replace('\n', ' ')};
+}
+
+void UnattendedEvaluation::printMultiple(const std::vector<Record>& records, const UnattendedDialogService& dialogs)
+{
+    Connection& db = m_context.cnnX();
+    // What opening the menu and "MBerechnen" make when it is missing.
+    if (Recordset(db, "SELECT [ID] FROM [E1] WHERE [ID]=0").IsEOF())
+        db.execute("INSERT INTO [E1] ([ID],[KEN],[KOM]) VALUES (0,'M','Mehrfachauswertung')");
+    if (Recordset(db, "SELECT [ID] FROM [A1] WHERE [ID]=0").IsEOF())
+        db.execute("INSERT INTO [A1] ([ID],[BONEU]) VALUES (0,1)");
+    if (Recordset(db, "SELECT [IDM] FROM [M1] WHERE [IDM]=1").IsEOF())
+        db.execute("INSERT INTO [M1] ([IDM],[KOM]) VALUES (1,NULL)");
+    std::vector<std::int32_t> ids;
+    for (const Record& record : records)
+        ids.push_back(record.ID);
+    makeActive(ids);
+    print([&] { m_sheets->printMultiple(); }, dialogs);
+    db.execute("UPDATE [A1] SET [BONEU]=0 WHERE [ID]=0");
 }
 
 void UnattendedEvaluation::reportNotes(const std::vector<RecordValues>& results)
