@@ -133,9 +133,9 @@ BENCHMARK(cli)
             FileSystem::copyFile(base, path, true);
             return path;
         };
-        // Best of five, floor and run taking turns, so both meet the same load.
+        // Best of seven, floor and run taking turns, so both meet the same load.
         double floor = 1e300, run = 1e300;
-        for (int k = 0; k < 5; ++k) {
+        for (int k = 0; k < 7; ++k) {
             const QString floorPath = copy("floor.mdb");
             floor = std::min(floor, bestMilliseconds([&] { floorRun(floorPath, dir.filePath("floor.csv")); }, 1));
             run = std::min(run, evaluation(copy("run.mdb"), dir.filePath("run.csv")));
