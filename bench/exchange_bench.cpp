@@ -1,7 +1,7 @@
 // Importing records from another project: 1,000 records of 10 specimens,
 // each with its evaluation state and a drawing setting, copied the way the
 // export and import dialog does (per record: its code, the duplicate check,
-// a savepoint, the new ID, the left-over rows, the four tables) against the
+// the new ID, the four tables) against the
 // floor: the other file attached and the same rows copied with one
 // INSERT ... SELECT per table in one transaction.
 #include "Bench.h"
@@ -68,16 +68,12 @@ void floorCopy(const QString& source, const QString& destination)
     to.execute("DETACH DATABASE [SRC]");
 }
 
-// Best time of several runs, each into a fresh empty project database.
-double best(const QString& empty, const QString& destination, const std::function<void()>& run)
+// One run into a fresh empty project database.
+double timed(const QString& empty, const QString& destination, const std::function<void()>& run)
 {
-    double fastest = 1e300;
-    for (int i = 0; i < 5; ++i) {
-        QFile::remove(destination);
-        QFile::copy(empty, destination);
-        fastest = std::min(fastest, bestMilliseconds(run, 1));
-    }
-    return fastest;
+    QFile::remove(destination);
+    QFile::copy(empty, destination);
+    return bestMilliseconds(run, 1);
 }
 }
 
@@ -90,13 +86,17 @@ BENCHMARK(exchange_import)
     writeSource(source);
     Schema::createProjectDatabase(empty);
 
-    const double ours = best(empty, destination, [&] { copyRecords(source, destination, false); });
-    const double floor = best(empty, destination, [&] { floorCopy(source, destination); });
-    const double eachCommitted = best(empty, destination, [&] { copyRecords(source, destination, true); });
-    std::printf("import of %d records of %d specimens, best of 5\n", Records, Specimens);
-    std::printf("  dialog's copy (savepoint per record): %8.1f ms\n", ours);
+    // The two alternate, so both meet the same load of the machine.
+    double ours = 1e300, floor = 1e300;
+    for (int i = 0; i < 7; ++i) {
+        ours = std::min(ours, timed(empty, destination, [&] { copyRecords(source, destination, false); }));
+        floor = std::min(floor, timed(empty, destination, [&] { floorCopy(source, destination); }));
+    }
+    const double eachCommitted = timed(empty, destination, [&] { copyRecords(source, destination, true); });
+    std::printf("import of %d records of %d specimens, best of 7\n", Records, Specimens);
+    std::printf("  dialog's copy:                        %8.1f ms\n", ours);
     std::printf("  floor (ATTACH, INSERT...SELECT):       %8.1f ms\n", floor);
     std::printf("  ratio:                                 %8.2f\n", ours / floor);
-    std::printf("  one commit per record instead:         %8.1f ms (ratio %.1f)\n", eachCommitted,
+    std::printf("  one commit per record instead (once):  %8.1f ms (ratio %.1f)\n", eachCommitted,
                 eachCommitted / floor);
 }

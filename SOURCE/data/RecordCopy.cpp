@@ -5,6 +5,7 @@
 #include "Value.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <limits>
 #include <sqlite3.h>
 
@@ -106,11 +107,14 @@ bool RecordCopy::exists(const QString& code)
 
 std::int32_t RecordCopy::nextId()
 {
-    const Value largest = firstValue(m_destination, "SELECT MAX([ID]) FROM [E1]", {});
-    const double next = largest.isNull() ? 1.0 : largest.toDouble() + 1.0;
-    if (next > std::numeric_limits<std::int32_t>::max())
+    // While the transaction holds the file, the next ID follows the last copy.
+    if (m_nextId == 0) {
+        const Value largest = firstValue(m_destination, "SELECT MAX([ID]) FROM [E1]", {});
+        m_nextId = largest.isNull() ? 1 : std::int64_t(largest.toDouble()) + 1;
+    }
+    if (m_nextId > std::numeric_limits<std::int32_t>::max())
         throw RuntimeError(RuntimeError::Overflow, "Overflow");
-    return std::int32_t(next);
+    return std::int32_t(m_nextId);
 }
 
 void RecordCopy::begin()
@@ -119,6 +123,32 @@ void RecordCopy::begin()
         return;
     m_destination.beginTransaction();
     m_open = true;
+    m_nextId = 0;
+    // Rows left under an ID can only be found up to the largest ID in use.
+    m_leftOversUpTo = 0;
+    for (const QString& table : RecordTables) {
+        const Value largest = firstValue(m_destination, "SELECT MAX([ID]) FROM [" + table + "]", {});
+        if (!largest.isNull())
+            m_leftOversUpTo = std::max(m_leftOversUpTo, std::int64_t(largest.toDouble()));
+    }
+    // One read of the source for all its records: without it every statement
+    // would take and drop the file's lock and check the file anew.
+    if (sqlite3_get_autocommit(m_source.handle())) {
+        m_source.execute("BEGIN");
+        m_reading = true;
+    }
+}
+
+void RecordCopy::endReading()
+{
+    if (!m_reading)
+        return;
+    m_reading = false;
+    try {
+        m_source.execute("COMMIT");
+    } catch (const std::exception&) {
+        // A read ends with its statements; nothing was written.
+    }
 }
 
 std::int32_t RecordCopy::copy(std::int32_t id)
@@ -127,62 +157,85 @@ std::int32_t RecordCopy::copy(std::int32_t id)
     std::int32_t newId = 0;
     try {
         inFile(m_destination, [&] {
-            m_destination.execute("SAVEPOINT [record]");
             newId = nextId();
-            for (const QString& table : RecordTables)
-                m_destination.execute("DELETE FROM [" + table + "] WHERE [ID]=?", {Value(newId)});
+            if (newId <= m_leftOversUpTo)
+                for (const QString& table : RecordTables)
+                    m_destination.execute("DELETE FROM [" + table + "] WHERE [ID]=?", {Value(newId)});
         });
         for (const QString& table : Tables())
             copyRows(table, id, newId);
-        inFile(m_destination, [&] {
-            // Without its results the record must be calculated anew.
-            m_destination.execute("UPDATE [A1] SET [BONEU]=1 WHERE [ID]=?", {Value(newId)});
-            m_destination.execute("RELEASE [record]");
-        });
     } catch (...) {
         // The record goes as a whole; the ones before it stay.
         try {
-            m_destination.execute("ROLLBACK TO [record]");
-            m_destination.execute("RELEASE [record]");
+            remove(newId);
             commit();
         } catch (const std::exception&) {
             endWithRollback();
         }
         throw;
     }
+    m_nextId = std::int64_t(newId) + 1;
     return newId;
+}
+
+// The new ID held no rows before the copy began, so removing the rows under
+// it leaves the destination as it was. A failure the engine answered by
+// ending the transaction has taken the record away already.
+void RecordCopy::remove(std::int32_t newId)
+{
+    if (newId <= 0)
+        return;
+    if (sqlite3_get_autocommit(m_destination.handle()))
+        throw RuntimeError(SQLITE_ABORT, "The transaction has ended.");
+    for (const QString& table : Tables())
+        m_destination.execute("DELETE FROM [" + table + "] WHERE [ID]=?", {Value(newId)});
+}
+
+const RecordCopy::TableCopy& RecordCopy::tableCopy(const QString& table)
+{
+    if (const auto found = m_tables.constFind(table); found != m_tables.constEnd())
+        return *found;
+    TableCopy copy;
+    copy.select = "SELECT * FROM [" + table + "] WHERE [ID]=?";
+    sqlite3_stmt* rows = m_source.prepare(copy.select);
+    copy.columns = sqlite3_column_count(rows);
+    QStringList names;
+    for (int i = 0; i < copy.columns; ++i) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(rows, i));
+        if (name.compare("ID", Qt::CaseInsensitive) == 0)
+            copy.idColumn = i;
+        // Without its results the record must be calculated anew.
+        if (table == "A1" && name.compare("BONEU", Qt::CaseInsensitive) == 0)
+            copy.recalculateColumn = i;
+        names << "[" + name + "]";
+    }
+    copy.insert = "INSERT INTO [" + table + "] (" + names.join(",") + ") VALUES ("
+                + QString("?,").repeated(copy.columns).chopped(1) + ")";
+    return *m_tables.insert(table, copy);
 }
 
 void RecordCopy::copyRows(const QString& table, std::int32_t id, std::int32_t newId)
 {
-    sqlite3_stmt* rows = inFile(m_source, [&] {
-        return m_source.prepare("SELECT * FROM [" + table + "] WHERE [ID]=?");
-    });
+    const TableCopy& copy = inFile(m_source, [&]() -> const TableCopy& { return tableCopy(table); });
+    sqlite3_stmt* rows = inFile(m_source, [&] { return m_source.prepare(copy.select); });
     StatementScope scope{rows};
     Connection::bind(rows, {Value(id)});
-    const int columns = sqlite3_column_count(rows);
-    int idColumn = -1;
-    QStringList names;
-    for (int i = 0; i < columns; ++i) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(rows, i));
-        if (name.compare("ID", Qt::CaseInsensitive) == 0)
-            idColumn = i;
-        names << "[" + name + "]";
-    }
-    const QString insert = "INSERT INTO [" + table + "] (" + names.join(",") + ") VALUES ("
-                         + QString("?,").repeated(columns).chopped(1) + ")";
-    int rc;
-    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+    int rc = sqlite3_step(rows);
+    if (rc == SQLITE_ROW) {
         inFile(m_destination, [&] {
-            sqlite3_stmt* row = m_destination.prepare(insert);
-            StatementScope rowScope{row};
-            for (int i = 0; i < columns; ++i) {
-                if (i == idColumn)
-                    sqlite3_bind_int64(row, i + 1, newId);
-                else
-                    sqlite3_bind_value(row, i + 1, sqlite3_column_value(rows, i));
+            sqlite3_stmt* row = m_destination.prepare(copy.insert);
+            for (; rc == SQLITE_ROW; rc = sqlite3_step(rows)) {
+                StatementScope rowScope{row};
+                for (int i = 0; i < copy.columns; ++i) {
+                    if (i == copy.idColumn)
+                        sqlite3_bind_int64(row, i + 1, newId);
+                    else if (i == copy.recalculateColumn)
+                        sqlite3_bind_int(row, i + 1, 1);
+                    else
+                        sqlite3_bind_value(row, i + 1, sqlite3_column_value(rows, i));
+                }
+                m_destination.check(sqlite3_step(row));
             }
-            m_destination.check(sqlite3_step(row));
         });
     }
     inFile(m_source, [&] { m_source.check(rc); });
@@ -190,9 +243,11 @@ void RecordCopy::copyRows(const QString& table, std::int32_t id, std::int32_t ne
 
 void RecordCopy::commit()
 {
+    endReading();
     if (!m_open)
         return;
     m_open = false;
+    m_nextId = 0;
     try {
         m_destination.commit();
     } catch (const RuntimeError& error) {
@@ -203,6 +258,7 @@ void RecordCopy::commit()
 
 void RecordCopy::endWithRollback()
 {
+    endReading();
     m_open = false;
     try {
         // The engine may have ended the transaction itself (a full disk).

@@ -7,10 +7,11 @@
 // none.
 //
 // Each record arrives whole or not at all. Copies run in one transaction on
-// the destination, each record in a savepoint of its own; commit() ends the
-// transaction, and a copy that fails commits the records copied before it,
-// so nothing is held locked while the caller reports the failure or asks
-// the user. Values are copied exactly as stored.
+// the destination (a commit per record would cost a write to the disk each);
+// a record whose copy fails is taken out again, and the records copied
+// before it are committed, so nothing stays locked while the caller reports
+// the failure or asks the user. commit() ends the transaction. Values are
+// copied exactly as stored.
 //
 // Rows that a record deleted earlier left under the new ID in E2, A1, A2 or
 // G0 belong to no record; they are removed in the same savepoint, so the
@@ -19,6 +20,7 @@
 //
 // Failures throw a RuntimeError whose description begins with the path of
 // the file concerned.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -49,12 +51,27 @@ public:
     void commit();
 
 private:
+    // How the rows of one table are copied, taken from the source's columns.
+    struct TableCopy {
+        QString select;
+        QString insert;
+        int columns = 0;
+        int idColumn = -1;
+        int recalculateColumn = -1;   // A1's BONEU: set in the copy
+    };
+    const TableCopy& tableCopy(const QString& table);
     std::int32_t nextId();
     void copyRows(const QString& table, std::int32_t id, std::int32_t newId);
+    void remove(std::int32_t newId);
     void begin();
     void endWithRollback();
+    void endReading();
 
     Connection& m_source;
     Connection& m_destination;
-    bool m_open = false;   // a transaction of ours is open on the destination
+    bool m_open = false;      // a transaction of ours is open on the destination
+    bool m_reading = false;   // a read transaction of ours is open on the source
+    std::int64_t m_nextId = 0;          // 0: to be read from the destination
+    std::int64_t m_leftOversUpTo = 0;   // no left-over rows above this ID
+    QHash<QString, TableCopy> m_tables;
 };
