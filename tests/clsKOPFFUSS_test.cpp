@@ -190,11 +190,25 @@ private slots:
                 QVERIFY(!text.text.startsWith("Datensatz"));
     }
 
+    void tooManyCodesEndWithDots_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<double>("frameWidth");
+        QStringList longCodes;
+        for (int i = 1; i <= 80; ++i)
+            longCodes << QString("WM%1").arg(i * 7919 % 1000000, 6, 10, QChar('0'));
+        for (const double width : {120.0, 160.0, 200.0, 240.0, 297.0, 350.0, 420.0}) {
+            QTest::newRow(qPrintable(QString("TE codes, %1 mm").arg(width))) << numberedCodes(80) << width;
+            QTest::newRow(qPrintable(QString("eight characters, %1 mm").arg(width))) << longCodes << width;
+        }
+    }
+
     void tooManyCodesEndWithDots()
     {
-        RecordingSurface surface(QSizeF(297, 210), "Printer");
-        const QStringList codes = numberedCodes(60);
-        draw(surface, QSizeF(297, 210), false, codes);
+        QFETCH(QStringList, codes);
+        QFETCH(double, frameWidth);
+        RecordingSurface surface(QSizeF(frameWidth, 210), "Printer");
+        draw(surface, QSizeF(frameWidth, 210), false, codes);
         const RecordingSurface::Text* line = nullptr;
         for (const auto& text : surface.texts)
             if (text.text.startsWith("Datensätze "))
@@ -203,12 +217,14 @@ private slots:
         QVERIFY(line->text.endsWith(", ..."));
         const QString shown = line->text.mid(QString("Datensätze ").size()).chopped(5);
         const QStringList shownCodes = shown.split(", ");
-        QVERIFY(shownCodes.size() > 10 && shownCodes.size() < 60);
+        QVERIFY(shownCodes.size() > 1 && shownCodes.size() < codes.size());
         QCOMPARE(shownCodes, codes.mid(0, shownCodes.size()));
-        // The next code did not fit beside the label between the margins.
-        const double available = 297 - 30 - width(surface, "Datensätze", arial(10));
-        QVERIFY(width(surface, shown + codes[shownCodes.size()] + ",", arial(10)) > available);
-        QVERIFY(width(surface, shown, arial(10)) <= available);
+        // The whole line stays between the margins; one more code would not have.
+        const double available = frameWidth - 30;
+        QVERIFY(near(line->topLeft.x(), 15));
+        QVERIFY2(line->size.width() <= available, qPrintable(QString::number(line->size.width() - available)));
+        const QString longer = "Datensätze " + shown + ", " + codes[shownCodes.size()] + ", ...";
+        QVERIFY(width(surface, longer, arial(10)) > available);
     }
 
     void emptyCommentAndNoPageNumber()
