@@ -120,6 +120,14 @@ void frmEXPIMP::createControls()
     grid->setColumnStretch(2, 1);
     resize(760, 520);
 
+    // The folders come in while the dialog shows: as the chosen folder's
+    // parents arrive, it is kept in view.
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
+        const QModelIndex current = m_dirEXP->currentIndex();
+        const QString chosen = m_folders->filePath(current);
+        if (chosen == path || chosen.startsWith(path.endsWith('/') ? path : path + '/'))
+            m_dirEXP->scrollTo(current, QAbstractItemView::PositionAtTop);
+    });
     connect(m_dirEXP->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { dirEXP_Change(m_folders->filePath(current)); });
     connect(m_cmdEXP, &QPushButton::clicked, this, &frmEXPIMP::cmdEXP_Click);
