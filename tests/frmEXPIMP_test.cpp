@@ -6,6 +6,7 @@
 #include "ScriptedDialogService.h"
 #include "Schema.h"
 #include "StatusPanel.h"
+#include "TableRows.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "frmEXPIMP.h"
@@ -52,19 +53,6 @@ void addRecord(Connection& database, const TestRecord& record)
     for (std::int16_t i = 0; i < record.drawings; ++i)
         database.execute("INSERT INTO [G0] ([ID],[I1],[EINST]) VALUES (?,?,?)",
                          {Value(record.id), Value(i), Value(QString("Einstellung %1").arg(i))});
-}
-
-// The rows of a statement, each as its values' texts joined by "|".
-QStringList rows(Connection& database, const QString& sql, const std::vector<Value>& parameters = {})
-{
-    QStringList result;
-    for (Recordset set(database, sql, parameters); !set.IsEOF(); set.MoveNext()) {
-        QStringList values;
-        for (int i = 0; i < set.FieldCount(); ++i)
-            values << (set.Field(i).isNull() ? "Null" : set.Field(i).toText());
-        result << values.join("|");
-    }
-    return result;
 }
 
 // A record's rows of one table without its ID column, in key order.

@@ -5,6 +5,7 @@
 #include "Connection.h"
 #include "Recordset.h"
 #include "ScriptedDialogService.h"
+#include "TableRows.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "frmEXPINF.h"
@@ -26,18 +27,6 @@ class FixedClock : public Clock {
 public:
     QDateTime now() const override { return QDateTime(QDate(2026, 3, 7), QTime(9, 30)); }
 };
-
-QStringList rows(Connection& database, const QString& sql, const std::vector<Value>& parameters = {})
-{
-    QStringList result;
-    for (Recordset set(database, sql, parameters); !set.IsEOF(); set.MoveNext()) {
-        QStringList values;
-        for (int i = 0; i < set.FieldCount(); ++i)
-            values << (set.Field(i).isNull() ? "Null" : set.Field(i).toText());
-        result << values.join("|");
-    }
-    return result;
-}
 
 QStringList entries(const QListWidget* list)
 {
