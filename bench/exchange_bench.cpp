@@ -37,13 +37,13 @@ void writeSource(const QString& path)
 }
 
 // What the dialog does for every selected record.
-void copyRecords(const QString& source, const QString& destination, bool commitEach)
+void copyRecords(const QString& source, const QString& destination, bool commitEach, int records = Records)
 {
     Connection from, to;
     from.open(Connection::connectionString(source));
     to.open(Connection::connectionString(destination));
     RecordCopy copy(from, to);
-    for (int id = 1; id <= Records; ++id) {
+    for (int id = 1; id <= records; ++id) {
         if (copy.exists(copy.code(id)))
             continue;
         copy.copy(id);
@@ -92,11 +92,13 @@ BENCHMARK(exchange_import)
         ours = std::min(ours, timed(empty, destination, [&] { copyRecords(source, destination, false); }));
         floor = std::min(floor, timed(empty, destination, [&] { floorCopy(source, destination); }));
     }
-    const double eachCommitted = timed(empty, destination, [&] { copyRecords(source, destination, true); });
+    // Committing each record costs a write to the disk each: 100 records tell.
+    constexpr int Committed = 100;
+    const double eachCommitted = timed(empty, destination, [&] { copyRecords(source, destination, true, Committed); });
     std::printf("import of %d records of %d specimens, best of 7\n", Records, Specimens);
     std::printf("  dialog's copy:                        %8.1f ms\n", ours);
     std::printf("  floor (ATTACH, INSERT...SELECT):       %8.1f ms\n", floor);
     std::printf("  ratio:                                 %8.2f\n", ours / floor);
-    std::printf("  one commit per record instead (once):  %8.1f ms (ratio %.1f)\n", eachCommitted,
-                eachCommitted / floor);
+    std::printf("  one commit per record instead:         %8.2f ms per record (%d records, once)\n",
+                eachCommitted / Committed, Committed);
 }

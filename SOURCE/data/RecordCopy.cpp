@@ -84,12 +84,13 @@ RecordCopy::~RecordCopy()
 
 QString RecordCopy::code(std::int32_t id)
 {
+    begin();
     return inFile(m_source, [&] {
-        sqlite3_stmt* statement = m_source.prepare("SELECT [KEN] FROM [E1] WHERE [ID]=?");
+        sqlite3_stmt* statement = m_destination.prepare("SELECT [KEN] FROM [SRC].[E1] WHERE [ID]=?");
         StatementScope scope{statement};
-        Connection::bind(statement, {Value(id)});
+        Connection::bind(statement, 1, Value(id));
         const int rc = sqlite3_step(statement);
-        m_source.check(rc);
+        m_destination.check(rc);
         if (rc != SQLITE_ROW)
             throw RuntimeError(3021, "Either BOF or EOF is True, or the current record has been deleted. "
                                      "Requested operation requires a current record.");
@@ -117,53 +118,50 @@ std::int32_t RecordCopy::nextId()
     return std::int32_t(m_nextId);
 }
 
+// The source is read through the destination's connection: each table of
+// a record then goes over in one statement, and all reads of a run see the
+// source as it was when the run began.
 void RecordCopy::begin()
 {
     if (m_open)
         return;
-    m_destination.beginTransaction();
-    m_open = true;
-    m_nextId = 0;
-    // Rows left under an ID can only be found up to the largest ID in use.
-    m_leftOversUpTo = 0;
-    for (const QString& table : RecordTables) {
-        const Value largest = firstValue(m_destination, "SELECT MAX([ID]) FROM [" + table + "]", {});
-        if (!largest.isNull())
-            m_leftOversUpTo = std::max(m_leftOversUpTo, std::int64_t(largest.toDouble()));
-    }
-    // One read of the source for all its records: without it every statement
-    // would take and drop the file's lock and check the file anew.
-    if (sqlite3_get_autocommit(m_source.handle())) {
-        m_source.execute("BEGIN");
-        m_reading = true;
-    }
-}
-
-void RecordCopy::endReading()
-{
-    if (!m_reading)
-        return;
-    m_reading = false;
+    inFile(m_source, [&] {
+        if (!m_source.isOpen())
+            throw RuntimeError(3704, "Operation is not allowed when the object is closed.");
+        m_destination.execute("ATTACH DATABASE ? AS [SRC]", {Value(m_source.path())});
+    });
     try {
-        m_source.execute("COMMIT");
-    } catch (const std::exception&) {
-        // A read ends with its statements; nothing was written.
+        inFile(m_destination, [&] {
+            m_destination.beginTransaction();
+            m_open = true;
+            m_nextId = 0;
+            // Rows left under an ID can only be found up to the largest ID in use.
+            m_leftOversUpTo = 0;
+            for (const QString& table : RecordTables) {
+                const Value largest = firstValue(m_destination, "SELECT MAX([ID]) FROM [main].[" + table + "]", {});
+                if (!largest.isNull())
+                    m_leftOversUpTo = std::max(m_leftOversUpTo, std::int64_t(largest.toDouble()));
+            }
+        });
+    } catch (...) {
+        endWithRollback();
+        throw;
     }
 }
 
 std::int32_t RecordCopy::copy(std::int32_t id)
 {
-    inFile(m_destination, [&] { begin(); });
+    begin();
     std::int32_t newId = 0;
     try {
         inFile(m_destination, [&] {
             newId = nextId();
             if (newId <= m_leftOversUpTo)
                 for (const QString& table : RecordTables)
-                    m_destination.execute("DELETE FROM [" + table + "] WHERE [ID]=?", {Value(newId)});
+                    m_destination.execute("DELETE FROM [main].[" + table + "] WHERE [ID]=?", {Value(newId)});
+            for (const QString& table : Tables())
+                m_destination.execute(tableCopy(table), {Value(newId), Value(id)});
         });
-        for (const QString& table : Tables())
-            copyRows(table, id, newId);
     } catch (...) {
         // The record goes as a whole; the ones before it stay.
         try {
@@ -188,62 +186,34 @@ void RecordCopy::remove(std::int32_t newId)
     if (sqlite3_get_autocommit(m_destination.handle()))
         throw RuntimeError(SQLITE_ABORT, "The transaction has ended.");
     for (const QString& table : Tables())
-        m_destination.execute("DELETE FROM [" + table + "] WHERE [ID]=?", {Value(newId)});
+        m_destination.execute("DELETE FROM [main].[" + table + "] WHERE [ID]=?", {Value(newId)});
 }
 
-const RecordCopy::TableCopy& RecordCopy::tableCopy(const QString& table)
+// The statement that copies a record's rows of one table, column by column
+// as the source has them: ?1 the new ID, ?2 the source record's ID.
+const QString& RecordCopy::tableCopy(const QString& table)
 {
     if (const auto found = m_tables.constFind(table); found != m_tables.constEnd())
         return *found;
-    TableCopy copy;
-    copy.select = "SELECT * FROM [" + table + "] WHERE [ID]=?";
-    sqlite3_stmt* rows = m_source.prepare(copy.select);
-    copy.columns = sqlite3_column_count(rows);
-    QStringList names;
-    for (int i = 0; i < copy.columns; ++i) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(rows, i));
-        if (name.compare("ID", Qt::CaseInsensitive) == 0)
-            copy.idColumn = i;
-        // Without its results the record must be calculated anew.
-        if (table == "A1" && name.compare("BONEU", Qt::CaseInsensitive) == 0)
-            copy.recalculateColumn = i;
-        names << "[" + name + "]";
+    sqlite3_stmt* columns = m_destination.prepare("SELECT * FROM [SRC].[" + table + "] WHERE 0");
+    QStringList names, values;
+    for (int i = 0; i < sqlite3_column_count(columns); ++i) {
+        const QString name = "[" + QString::fromUtf8(sqlite3_column_name(columns, i)) + "]";
+        names << name;
+        if (name.compare("[ID]", Qt::CaseInsensitive) == 0)
+            values << "?1";
+        else if (table == "A1" && name.compare("[BONEU]", Qt::CaseInsensitive) == 0)
+            values << "1";   // without its results the record must be calculated anew
+        else
+            values << name;
     }
-    copy.insert = "INSERT INTO [" + table + "] (" + names.join(",") + ") VALUES ("
-                + QString("?,").repeated(copy.columns).chopped(1) + ")";
+    const QString copy = "INSERT INTO [main].[" + table + "] (" + names.join(",") + ") SELECT " + values.join(",")
+                       + " FROM [SRC].[" + table + "] WHERE [ID]=?2 ORDER BY _rowid_";
     return *m_tables.insert(table, copy);
-}
-
-void RecordCopy::copyRows(const QString& table, std::int32_t id, std::int32_t newId)
-{
-    const TableCopy& copy = inFile(m_source, [&]() -> const TableCopy& { return tableCopy(table); });
-    sqlite3_stmt* rows = inFile(m_source, [&] { return m_source.prepare(copy.select); });
-    StatementScope scope{rows};
-    Connection::bind(rows, {Value(id)});
-    int rc = sqlite3_step(rows);
-    if (rc == SQLITE_ROW) {
-        inFile(m_destination, [&] {
-            sqlite3_stmt* row = m_destination.prepare(copy.insert);
-            for (; rc == SQLITE_ROW; rc = sqlite3_step(rows)) {
-                StatementScope rowScope{row};
-                for (int i = 0; i < copy.columns; ++i) {
-                    if (i == copy.idColumn)
-                        sqlite3_bind_int64(row, i + 1, newId);
-                    else if (i == copy.recalculateColumn)
-                        sqlite3_bind_int(row, i + 1, 1);
-                    else
-                        sqlite3_bind_value(row, i + 1, sqlite3_column_value(rows, i));
-                }
-                m_destination.check(sqlite3_step(row));
-            }
-        });
-    }
-    inFile(m_source, [&] { m_source.check(rc); });
 }
 
 void RecordCopy::commit()
 {
-    endReading();
     if (!m_open)
         return;
     m_open = false;
@@ -254,15 +224,26 @@ void RecordCopy::commit()
         endWithRollback();
         throw onFile(m_destination, error);
     }
+    detach();
 }
 
 void RecordCopy::endWithRollback()
 {
-    endReading();
     m_open = false;
+    m_nextId = 0;
     try {
         // The engine may have ended the transaction itself (a full disk).
         m_destination.rollback();
     } catch (const std::exception&) {
+    }
+    detach();
+}
+
+void RecordCopy::detach()
+{
+    try {
+        m_destination.execute("DETACH DATABASE [SRC]");
+    } catch (const std::exception&) {
+        // Not attached.
     }
 }

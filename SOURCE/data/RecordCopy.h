@@ -6,8 +6,10 @@
 // gets the next free record ID: the largest E1 ID plus one, 1 when there is
 // none.
 //
-// Each record arrives whole or not at all. Copies run in one transaction on
-// the destination (a commit per record would cost a write to the disk each);
+// The source file is attached to the destination's connection for a run of
+// copies, and each table of a record goes over in one statement. Each record
+// arrives whole or not at all. Copies run in one transaction on the
+// destination (a commit per record would cost a write to the disk each);
 // a record whose copy fails is taken out again, and the records copied
 // before it are committed, so nothing stays locked while the caller reports
 // the failure or asks the user. commit() ends the transaction. Values are
@@ -51,27 +53,17 @@ public:
     void commit();
 
 private:
-    // How the rows of one table are copied, taken from the source's columns.
-    struct TableCopy {
-        QString select;
-        QString insert;
-        int columns = 0;
-        int idColumn = -1;
-        int recalculateColumn = -1;   // A1's BONEU: set in the copy
-    };
-    const TableCopy& tableCopy(const QString& table);
-    std::int32_t nextId();
-    void copyRows(const QString& table, std::int32_t id, std::int32_t newId);
-    void remove(std::int32_t newId);
     void begin();
+    std::int32_t nextId();
+    const QString& tableCopy(const QString& table);
+    void remove(std::int32_t newId);
     void endWithRollback();
-    void endReading();
+    void detach();
 
     Connection& m_source;
     Connection& m_destination;
-    bool m_open = false;      // a transaction of ours is open on the destination
-    bool m_reading = false;   // a read transaction of ours is open on the source
+    bool m_open = false;                // our transaction is open on the destination
     std::int64_t m_nextId = 0;          // 0: to be read from the destination
     std::int64_t m_leftOversUpTo = 0;   // no left-over rows above this ID
-    QHash<QString, TableCopy> m_tables;
+    QHash<QString, QString> m_tables;   // the copy statement of each table
 };
