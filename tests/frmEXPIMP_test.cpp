@@ -154,6 +154,7 @@ private slots:
     void fullDiskLeavesEveryRecordWholeOrAbsent();
     void badFiles_data();
     void badFiles();
+    void exportWithoutOtherProject();
     void closingReportsChange();
     void mainWindowCommand();
 };
@@ -533,6 +534,20 @@ void frmEXPIMPTest::badFiles()
     select(dialog->lstEXP(), {"K2-2.4"});
     dialog->cmdIMP_Click();
     QCOMPARE(codes(fixture.workingCopy()), QStringList({"B1-3.2", "B2-1.5", "K2-2.4"}));
+}
+
+void frmEXPIMPTest::exportWithoutOtherProject()
+{
+    Fixture fixture;
+    auto dialog = fixture.dialog();
+    select(dialog->lstIMP(), {"B1-3.2", "B2-1.5"});
+    fixture.dialogs.answer(Msg::Cancel);
+    dialog->cmdEXP_Click();
+    const auto messages = fixture.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, QString("VB-Error: 3704\nOperation is not allowed when the object is closed."));
+    QCOMPARE(messages[0].title, QString("Export/Import"));
+    QVERIFY(!fixture.workingCopy().inTransaction());
 }
 
 void frmEXPIMPTest::closingReportsChange()

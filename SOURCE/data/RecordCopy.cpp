@@ -17,6 +17,8 @@ const QStringList RecordTables = {"E2", "A1", "A2", "G0"};
 // The failure with the file named first, so the user knows which one failed.
 RuntimeError onFile(const Connection& database, const RuntimeError& error)
 {
+    if (database.path().isEmpty())
+        return error;
     return RuntimeError(error.number(), database.path() + "\n" + error.description());
 }
 
@@ -125,11 +127,10 @@ void RecordCopy::begin()
 {
     if (m_open)
         return;
-    inFile(m_source, [&] {
-        if (!m_source.isOpen())
+    for (const Connection* database : {&m_source, &m_destination})
+        if (!database->isOpen())
             throw RuntimeError(3704, "Operation is not allowed when the object is closed.");
-        m_destination.execute("ATTACH DATABASE ? AS [SRC]", {Value(m_source.path())});
-    });
+    inFile(m_source, [&] { m_destination.execute("ATTACH DATABASE ? AS [SRC]", {Value(m_source.path())}); });
     try {
         inFile(m_destination, [&] {
             m_destination.beginTransaction();
