@@ -159,8 +159,7 @@ private slots:
         QCOMPARE(QLineF(surface->lines[2].from, surface->lines[2].to), QLineF(42.5, 2.5 + 4 + 1.5 + 1, 42.5, 13.5));
 
         // Row 0: "Sr = 1" centred over columns 1 and 2 (middle at 42.5).
-        const auto* s = surface->find("S");
-        QVERIFY(s);
+        REQUIRE_TEXT(s, *surface, "S");
         QVERIFY(near(s->topLeft.x(), 42.5 - textWidth("Sr = 1") / 2));
         const double row0 = 2.5 + 1.5 + 4 - 1.5;
         QVERIFY(near(s->topLeft.y(), row0 - surface->measureMm("Sr = 1", arial(8)).height() / 2));
@@ -169,8 +168,7 @@ private slots:
         QCOMPARE(rho->text, QString("r"));
         QCOMPARE(rho->font.name, QString("Symbol"));
         QVERIFY(near(rho->topLeft.x(), 32.5 - textWidth("r [g/cm³]") / 2));
-        const auto* w = surface->find("w [%]");
-        QVERIFY(w);
+        REQUIRE_TEXT(w, *surface, "w [%]");
         QVERIFY(near(w->topLeft.x() + w->size.width() / 2, 52.5));
         QVERIFY(near(w->topLeft.y() + w->size.height() / 2, row0 + 4));
     }
@@ -416,8 +414,7 @@ private slots:
         drawTable(head, rows, stats);
         // Header 11, body 1.5 + 2 × 4 + 4 + 1.5 = 15, statistics likewise 15.
         QCOMPARE(surface->boxes[4].rect, QRectF(2.5, 2.5 + 11 + 15 + 1, 50, 15));
-        const auto* mean = surface->find("5.000");
-        QVERIFY(mean);
+        REQUIRE_TEXT(mean, *surface, "5.000");
         QVERIFY(near(mean->topLeft.x() + mean->size.width() / 2, 2.5 + 30 + 10));
         QVERIFY(near(mean->topLeft.y() + mean->size.height() / 2, 2.5 + 11 + 15 + 1.5 + 4 - 1));
         QVERIFY(surface->find("0.721"));
@@ -488,8 +485,7 @@ private slots:
         TableCells rows = body({12.345f});
         table->TABELLE(head, 0);
         table->TABELLE(rows, 1);
-        const auto* cell = surface->find("12.35");
-        QVERIFY(cell);
+        REQUIRE_TEXT(cell, *surface, "12.35");
         QVERIFY(near(cell->topLeft.x() + part * cell->size.width(), anchor));
     }
 
@@ -539,13 +535,11 @@ private slots:
         // s = (15 − 1.5) × (2.5 − 2) ÷ 5 = 1.35: the points end at the middle less 1.35.
         const double point = 2.5 + 20 + 15 - 1.35;
         for (const QString text : {"1,500", "12,250", "123,125"}) {
-            const auto* cell = surface->find(text);
-            QVERIFY2(cell, qPrintable(text));
+            REQUIRE_TEXT(cell, *surface, text);
             const QString upToPoint = text.left(text.indexOf(',') + 1);
             QVERIFY2(near(cell->topLeft.x() + textWidth(upToPoint), point), qPrintable(text));
         }
-        const auto* dash = surface->find("-");
-        QVERIFY(dash);
+        REQUIRE_TEXT(dash, *surface, "-");
         QVERIFY(near(dash->topLeft.x(), point));
     }
 
