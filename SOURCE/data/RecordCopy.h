@@ -7,7 +7,8 @@
 // none.
 //
 // The source file is attached to the destination's connection for a run of
-// copies, and each table of a record goes over in one statement. Each record
+// copies (the destination must not be in a transaction of its own then),
+// and each table of a record goes over in one statement. Each record
 // arrives whole or not at all. Copies run in one transaction on the
 // destination (a commit per record would cost a write to the disk each);
 // a record whose copy fails is taken out again, and the records copied
@@ -16,8 +17,8 @@
 // copied exactly as stored.
 //
 // Rows that a record deleted earlier left under the new ID in E2, A1, A2 or
-// G0 belong to no record; they are removed in the same savepoint, so the
-// copy holds exactly the source record's rows. The copied A1 row marks the
+// G0 belong to no record; they are removed with the copy, so the copy
+// holds exactly the source record's rows. The copied A1 row marks the
 // record for a new calculation: its results are not copied.
 //
 // Failures throw a RuntimeError whose description begins with the path of
