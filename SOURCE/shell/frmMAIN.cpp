@@ -13,6 +13,8 @@
 #include "Value.h"
 #include "WaitCursor.h"
 #include "clsKOMPRIMIEREN.h"
+#include "frmEXPIMP.h"
+#include "frmEXPINF.h"
 #include "frmINFO.h"
 #include "mdiAUTOSTART.h"
 
@@ -163,6 +165,8 @@ void frmMAIN::createMenus()
         action->setEnabled(entry.enabled);
         m_actions.insert(name, action);
     }
+    connect(action("mnuEXPIMP"), &QAction::triggered, this, &frmMAIN::mnuEXPIMP_Click);
+    connect(action("mnuEXPINF"), &QAction::triggered, this, &frmMAIN::mnuEXPINF_Click);
     connect(action("mnuSCHLIESSEN"), &QAction::triggered, this, &frmMAIN::mnuSCHLIESSEN_Click);
     connect(action("mnuSPEICHERN"), &QAction::triggered, this, &frmMAIN::mnuSPEICHERN_Click);
     connect(action("mnuBEENDEN"), &QAction::triggered, this, &frmMAIN::mnuBEENDEN_Click);
@@ -455,6 +459,38 @@ void frmMAIN::mnuSPEICHERN_Click()
         FileSystem::copyFile(m_context.XMDBPFAD(), m_context.projectDatabasePath(), true);
         m_context.GEAENDERT = false;
     });
+}
+
+void frmMAIN::mnuEXPIMP_Click()
+{
+    // Only what this dialog reports counts, not a Tag left by another one.
+    Tag.clear();
+    runExchangeDialog("mnuEXPIMP", [&] {
+        frmEXPIMP dialog(m_context, Tag, this);
+        DialogService::instance().exec(dialog);
+    });
+    if (Tag != "OK")
+        return;
+    m_context.GEAENDERT = true;
+    // Imported records may be active ones.
+    AKTANZEIGEN();
+}
+
+void frmMAIN::mnuEXPINF_Click()
+{
+    runExchangeDialog("mnuEXPINF", [&] {
+        frmEXPINF dialog(m_context, m_mdiAUTOSTART ? m_mdiAUTOSTART->pgbBERECHNEN() : nullptr, this);
+        DialogService::instance().exec(dialog);
+    });
+}
+
+void frmMAIN::runExchangeDialog(const QString& item, const std::function<void()>& show)
+{
+    const State previous = m_state;
+    setState(State::Exchange);
+    ErrorHandler handler(caption(item));
+    handler.step(show);
+    setState(previous);
 }
 
 void frmMAIN::mnuKOMPRIMIEREN_Click()
