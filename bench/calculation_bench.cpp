@@ -2,6 +2,7 @@
 // transfer) against the floor: one SELECT of the record's E2 rows, the same
 // formulas, one prepared INSERT per A2 row in one transaction.
 #include "Bench.h"
+#include "SilentDialogs.h"
 #include "Connection.h"
 #include "DialogService.h"
 #include "FileSystem.h"
@@ -20,11 +21,9 @@ struct NoProgress : ProgressReporter {
 };
 
 // Answers every message with OK and counts them; the bench's data gives none.
-struct CountingDialogs : DialogService {
+struct CountingDialogs : SilentDialogs {
     int messages = 0;
     int msgBox(const QString&, int, const QString&, const QString&, int) override { return ++messages, Msg::Ok; }
-    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    int exec(QDialog&) override { return 0; }
 };
 
 void writeRecord(const QString& path, int specimens)

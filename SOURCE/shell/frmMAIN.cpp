@@ -5,12 +5,15 @@
 #include "EventWait.h"
 #include "FileSystem.h"
 #include "HelpViewer.h"
+#include "PictureSurface.h"
 #include "Pictures.h"
 #include "QtDialogService.h"
+#include "ResultPage.h"
 #include "RuntimeError.h"
 #include "StatusPanel.h"
 #include "SystemEnvironment.h"
 #include "Value.h"
+#include "VersionInfo.h"
 #include "WaitCursor.h"
 #include "clsKOMPRIMIEREN.h"
 #include "frmINFO.h"
@@ -131,6 +134,7 @@ frmMAIN::frmMAIN(const QString& programFolder, SystemEnvironment* environment)
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName("mdiMAIN");
     setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMAIN::followActiveWindow);
     createMenus();
     createStatusBar();
     createKeys();
@@ -163,15 +167,23 @@ void frmMAIN::createMenus()
         action->setEnabled(entry.enabled);
         m_actions.insert(name, action);
     }
+    // The close commands run outside the command scope: while a command
+    // runs, the window refuses to close.
     connect(action("mnuSCHLIESSEN"), &QAction::triggered, this, &frmMAIN::mnuSCHLIESSEN_Click);
-    connect(action("mnuSPEICHERN"), &QAction::triggered, this, &frmMAIN::mnuSPEICHERN_Click);
     connect(action("mnuBEENDEN"), &QAction::triggered, this, &frmMAIN::mnuBEENDEN_Click);
-    connect(action("mnuKOMPRIMIEREN"), &QAction::triggered, this, &frmMAIN::mnuKOMPRIMIEREN_Click);
+    connectCommand("mnuSPEICHERN", &frmMAIN::mnuSPEICHERN_Click);
+    connectCommand("mnuKOMPRIMIEREN", &frmMAIN::mnuKOMPRIMIEREN_Click);
     connect(menu("mnuFRAGEZEICHEN"), &QMenu::aboutToShow, this, &frmMAIN::mnuFRAGEZEICHEN_Click);
-    connect(action("mnuHILFE"), &QAction::triggered, this, &frmMAIN::mnuHILFE_Click);
-    connect(action("mnuREADME"), &QAction::triggered, this, &frmMAIN::mnuREADME_Click);
-    connect(action("mnuHINWEISE"), &QAction::triggered, this, &frmMAIN::mnuHINWEISE_Click);
-    connect(action("mnuINFO"), &QAction::triggered, this, &frmMAIN::mnuINFO_Click);
+    connectCommand("mnuHILFE", &frmMAIN::mnuHILFE_Click);
+    connectCommand("mnuREADME", &frmMAIN::mnuREADME_Click);
+    connectCommand("mnuHINWEISE", &frmMAIN::mnuHINWEISE_Click);
+    connectCommand("mnuINFO", &frmMAIN::mnuINFO_Click);
+}
+
+void frmMAIN::connectCommand(const QString& name, void (frmMAIN::*command)())
+{
+    connect(action(name), &QAction::triggered, this,
+            [this, name, command] { runCommand(caption(name), [this, command] { (this->*command)(); }); });
 }
 
 void frmMAIN::createStatusBar()
@@ -208,7 +220,8 @@ void frmMAIN::createKeys()
     auto* quit = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &frmMAIN::mnuBEENDEN_Click);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, &frmMAIN::mnuHILFE_Click);
+    connect(help, &QShortcut::activated, this,
+            [this] { runCommand(caption("mnuHILFE"), [this] { mnuHILFE_Click(); }); });
 }
 
 StatusPanel* frmMAIN::panel(int number) const
@@ -248,6 +261,44 @@ void frmMAIN::setState(State state)
         panel(number)->setBevel(StatusPanel::Bevel::Raised);
         panel(number)->setVisible(shown);
     }
+}
+
+void frmMAIN::followActiveWindow(QMdiSubWindow* window)
+{
+    // Nothing is active while another top-level window has the focus; the
+    // input form and the exchange dialogs set their states themselves.
+    if (!window || m_state == State::Exchange)
+        return;
+    if (const auto* page = dynamic_cast<const ResultPage*>(window->widget()))
+        setState(page->multiple() ? State::MultiplePage : State::Page);
+    else if (window == m_startWindow)
+        setState(State::Start);
+}
+
+ProgressReporter* frmMAIN::progress()
+{
+    return m_mdiAUTOSTART;
+}
+
+QSizeF frmMAIN::frameSizeMm() const
+{
+    return PictureSurface::widgetSizeMm(*m_mdi->viewport());
+}
+
+ResultPage* frmMAIN::activePage() const
+{
+    QMdiSubWindow* window = m_mdi->activeSubWindow();
+    return window ? dynamic_cast<ResultPage*>(window->widget()) : nullptr;
+}
+
+QString frmMAIN::copyright() const
+{
+    return VersionInfo::LegalCopyright;
+}
+
+QString frmMAIN::trademarks() const
+{
+    return VersionInfo::LegalTrademarks;
 }
 
 void frmMAIN::setEnglish()
@@ -359,7 +410,7 @@ void frmMAIN::closeEvent(QCloseEvent* event)
     // A command that lets window events run may still be writing in its
     // transaction: the end of the run would close the working copy under it
     // and drop its changes. The window stays until the command has ended.
-    if (!m_ended && m_context.cnnX().inTransaction()) {
+    if (!m_ended && (m_busy || m_context.cnnX().inTransaction())) {
         event->ignore();
         return;
     }
@@ -523,10 +574,22 @@ void frmMAIN::stbMAIN_PanelClick(int number)
     StatusPanel* clicked = panel(number);
     if (!clicked)
         return;
-    ErrorHandler handler(clicked->text());
+    if (const auto command = m_panelCommands.value(number))
+        runCommand(clicked->text(), command);
+    if (isCommandPanel(number))
+        clicked->setBevel(StatusPanel::Bevel::Raised);
+    WaitCursor::normal();
+}
+
+bool frmMAIN::runCommand(const QString& title, const std::function<void()>& body)
+{
+    if (m_busy)
+        return false;
+    m_busy = true;
+    setCommandControlsEnabled(false);
+    ErrorHandler handler(title);
     try {
-        if (const auto command = m_panelCommands.value(number))
-            command();
+        body();
     } catch (const RuntimeError& error) {
         // An invalid property value or a cancelled common dialog ends the command silently.
         if (error.number() != RuntimeError::InvalidPropertyValue
@@ -535,7 +598,14 @@ void frmMAIN::stbMAIN_PanelClick(int number)
     } catch (const std::exception& error) {
         handler.report(RuntimeError(51, QString::fromUtf8(error.what())));
     }
-    if (isCommandPanel(number))
-        clicked->setBevel(StatusPanel::Bevel::Raised);
-    WaitCursor::normal();
+    setCommandControlsEnabled(true);
+    m_busy = false;
+    return true;
+}
+
+void frmMAIN::setCommandControlsEnabled(bool enabled)
+{
+    menuBar()->setEnabled(enabled);
+    for (int number = FirstCommandPanel; number <= LastCommandPanel; ++number)
+        panel(number)->setEnabled(enabled);
 }
