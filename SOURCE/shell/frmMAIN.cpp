@@ -15,7 +15,9 @@
 #include "Value.h"
 #include "VersionInfo.h"
 #include "WaitCursor.h"
+#include "clsAUSWERTEN.h"
 #include "clsKOMPRIMIEREN.h"
+#include "clsSEITENBEFEHLE.h"
 #include "frmINFO.h"
 #include "mdiAUTOSTART.h"
 
@@ -135,6 +137,8 @@ frmMAIN::frmMAIN(const QString& programFolder, SystemEnvironment* environment)
     m_mdi->setObjectName("mdiMAIN");
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMAIN::followActiveWindow);
+    m_auswerten = std::make_unique<clsAUSWERTEN>(*this);
+    m_seiten = std::make_unique<clsSEITENBEFEHLE>(*this);
     createMenus();
     createStatusBar();
     createKeys();
@@ -171,19 +175,23 @@ void frmMAIN::createMenus()
     // runs, the window refuses to close.
     connect(action("mnuSCHLIESSEN"), &QAction::triggered, this, &frmMAIN::mnuSCHLIESSEN_Click);
     connect(action("mnuBEENDEN"), &QAction::triggered, this, &frmMAIN::mnuBEENDEN_Click);
-    connectCommand("mnuSPEICHERN", &frmMAIN::mnuSPEICHERN_Click);
-    connectCommand("mnuKOMPRIMIEREN", &frmMAIN::mnuKOMPRIMIEREN_Click);
+    connectCommand("mnuSPEICHERN", [this] { mnuSPEICHERN_Click(); });
+    connectCommand("mnuKOMPRIMIEREN", [this] { mnuKOMPRIMIEREN_Click(); });
+    connect(menu("mnuAUSWERTEN"), &QMenu::aboutToShow, this, &frmMAIN::mnuAUSWERTEN_Click);
+    connectCommand("mnuNEUBERECHNEN", [this] { m_auswerten->mnuNEUBERECHNEN_Click(); });
+    connectCommand("mnuBERECHNEN", [this] { m_auswerten->mnuBERECHNEN_Click(); });
+    connectCommand("mnuMBERECHNEN", [this] { m_auswerten->mnuMBERECHNEN_Click(); });
     connect(menu("mnuFRAGEZEICHEN"), &QMenu::aboutToShow, this, &frmMAIN::mnuFRAGEZEICHEN_Click);
-    connectCommand("mnuHILFE", &frmMAIN::mnuHILFE_Click);
-    connectCommand("mnuREADME", &frmMAIN::mnuREADME_Click);
-    connectCommand("mnuHINWEISE", &frmMAIN::mnuHINWEISE_Click);
-    connectCommand("mnuINFO", &frmMAIN::mnuINFO_Click);
+    connectCommand("mnuHILFE", [this] { mnuHILFE_Click(); });
+    connectCommand("mnuREADME", [this] { mnuREADME_Click(); });
+    connectCommand("mnuHINWEISE", [this] { mnuHINWEISE_Click(); });
+    connectCommand("mnuINFO", [this] { mnuINFO_Click(); });
 }
 
-void frmMAIN::connectCommand(const QString& name, void (frmMAIN::*command)())
+void frmMAIN::connectCommand(const QString& name, std::function<void()> command)
 {
     connect(action(name), &QAction::triggered, this,
-            [this, name, command] { runCommand(caption(name), [this, command] { (this->*command)(); }); });
+            [this, name, command = std::move(command)] { runCommand(caption(name), command); });
 }
 
 void frmMAIN::createStatusBar()
@@ -212,6 +220,12 @@ void frmMAIN::createStatusBar()
         bar->addWidget(panel, number == 7 ? 1 : 0);
         m_panels << panel;
     }
+    // Panel 14 (AutoCAD) has no command: it only animates.
+    setPanelCommand(10, [this] { m_seiten->anzeigen(); });
+    setPanelCommand(11, [this] { m_seiten->drucken(); });
+    setPanelCommand(12, [this] { m_seiten->kopie(); });
+    setPanelCommand(13, [this] { m_seiten->word(); });
+    setPanelCommand(15, [this] { m_seiten->schliessen(); });
     setState(State::Start);
 }
 
@@ -506,6 +520,12 @@ void frmMAIN::mnuSPEICHERN_Click()
         FileSystem::copyFile(m_context.XMDBPFAD(), m_context.projectDatabasePath(), true);
         m_context.GEAENDERT = false;
     });
+}
+
+void frmMAIN::mnuAUSWERTEN_Click()
+{
+    if (!m_busy)
+        m_auswerten->mnuAUSWERTEN_Click();
 }
 
 void frmMAIN::mnuKOMPRIMIEREN_Click()

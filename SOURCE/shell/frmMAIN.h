@@ -20,12 +20,15 @@
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class StatusPanel;
+class clsAUSWERTEN;
+class clsSEITENBEFEHLE;
 class mdiAUTOSTART;
 
 class frmMAIN : public QMainWindow, public StartupView, public PageHost {
@@ -55,6 +58,7 @@ public:
     bool startUp();
 
     WorkingContext& context() override { return m_context; }
+    SystemEnvironment& environment() { return m_environment; }
     QMdiArea* mdiArea() const { return m_mdi; }
     mdiAUTOSTART* startScreen() const { return m_mdiAUTOSTART; }
     StatusPanel* panel(int number) const;
@@ -105,6 +109,8 @@ public slots:
     void mnuSPEICHERN_Click();
     void mnuBEENDEN_Click() override;
     void mnuKOMPRIMIEREN_Click();
+    // Opening "&Auswerten" sets which of its items can be chosen.
+    void mnuAUSWERTEN_Click();
     void mnuFRAGEZEICHEN_Click();
     void mnuHILFE_Click() override;
     void mnuREADME_Click();
@@ -125,7 +131,7 @@ private:
     void createStatusBar();
     void createKeys();
     // Runs the menu item's command in the command scope when it is chosen.
-    void connectCommand(const QString& name, void (frmMAIN::*command)());
+    void connectCommand(const QString& name, std::function<void()> command);
     void setCommandControlsEnabled(bool enabled);
     // Sets the window state for the child window that became active.
     void followActiveWindow(QMdiSubWindow* window);
@@ -148,4 +154,6 @@ private:
     UnloadMode m_unloadMode = UnloadMode::ControlMenu;
     bool m_ended = false;
     bool m_busy = false;
+    std::unique_ptr<clsAUSWERTEN> m_auswerten;
+    std::unique_ptr<clsSEITENBEFEHLE> m_seiten;
 };
