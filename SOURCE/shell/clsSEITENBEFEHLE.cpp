@@ -95,7 +95,7 @@ QList<QMdiSubWindow*> clsSEITENBEFEHLE::pageList(QMdiArea& area)
 
 int clsSEITENBEFEHLE::currentPage(QMdiArea& area)
 {
-    return int(pageList(area).indexOf(area.activeSubWindow())) + 1;
+    return int(pageList(area).indexOf(area.currentSubWindow())) + 1;
 }
 
 void clsSEITENBEFEHLE::anzeigen()

@@ -301,7 +301,8 @@ QSizeF frmMAIN::frameSizeMm() const
 
 ResultPage* frmMAIN::activePage() const
 {
-    QMdiSubWindow* window = m_mdi->activeSubWindow();
+    // The child window in front, also while a dialog has the focus.
+    QMdiSubWindow* window = m_mdi->currentSubWindow();
     return window ? dynamic_cast<ResultPage*>(window->widget()) : nullptr;
 }
 
