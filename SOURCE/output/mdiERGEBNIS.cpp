@@ -119,7 +119,11 @@ void mdiERGEBNIS::drawTable(short target, float dx, float dy)
     handler.run({
         [&] { m_picture->cls(); },
         [&] {
-            m_table = std::make_unique<clsTABELLE>();
+            auto table = std::make_unique<clsTABELLE>();
+            // The statistics of the same body need not be computed again (a scroll step).
+            if (m_table)
+                table->setBodyStatistics(m_table->bodyStatistics());
+            m_table = std::move(table);
             prepareTable(*m_table, *m_picture, dx, dy, false);
         },
         [&] {
@@ -144,6 +148,8 @@ void mdiERGEBNIS::printTable(float dx, float dy, int first, int last)
     handler.step([&] {
         clsTABELLE table;
         prepareTable(table, DrawingSurface::bound(m_printer), dx, dy, true);
+        if (m_table)
+            table.setBodyStatistics(m_table->bodyStatistics());
         table.setPrintedRows(short(first), short(last));
         TableCells header(m_layout.header1.size(), 2);
         for (int i = 0; i < header.columns(); ++i) {

@@ -48,6 +48,11 @@ public:
 
     ~mdiERGEBNIS() override;
 
+    // The 14 columns of the specimens, from the running number to the water
+    // content at saturation: texts, formats, rules and statistics; the
+    // widths are the page's.
+    static Layout specimenColumns();
+
     // Form_Load: reads the data and draws the page with the progress stages.
     void load();
 
@@ -70,10 +75,6 @@ public:
 
 protected:
     mdiERGEBNIS(PageHost& host, const QString& name, Layout layout, QWidget* parent);
-    // The 14 columns of the specimens, from the running number to the water
-    // content at saturation: texts, formats, rules and statistics; the
-    // widths are the page's.
-    static Layout specimenColumns();
 
     PageHost& host() { return m_host; }
 

@@ -56,8 +56,9 @@ public:
     // 65536 blue); ok tells whether a colour was chosen (else initial returns).
     virtual std::int32_t chooseColor(std::int32_t initial, const QString& title, bool& ok) = 0;
 
-    // The installed service (a QtDialogService unless one was installed).
+    // The installed service. There is none by default: without one the
+    // program stops with a message instead of opening dialogs of its own.
     static DialogService& instance();
-    // Installs a service; the caller keeps ownership. nullptr restores the default.
+    // Installs a service; the caller keeps ownership. nullptr removes it.
     static void install(DialogService* service);
 };
