@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -71,34 +72,42 @@ void writeRecords(const QString& path, int records, int specimens)
     db.commit();
 }
 
-// The rows as the floor reads them: one query, each cell's text formatted.
-QList<QStringList> readRows(Connection& db, const QString& where)
+// The rows as the floor reads them: one query; the cells are formatted when drawn.
+using Row = std::array<double, 14>;
+QList<Row> readRows(Connection& db, const QString& where)
 {
-    static const int decimals[] = {3, 3, 3, 2, 2, 2, 3, 2, 3, 3, 1, 3, 2};
     Recordset rows(db,
                    "SELECT E2.I1,E2.M1,E2.M2,E2.MC,E2.D,E2.H,E2.V,A2.RHD,A2.W*100,A2.RH,A2.E,A2.SR*100,A2.RHSR,"
                    "A2.WSR*100 FROM E1 JOIN E2 ON E2.ID=E1.ID JOIN A2 ON A2.ID=E2.ID AND A2.I1=E2.I1 WHERE "
                        + where + " ORDER BY E1.ID,E2.I1");
-    QList<QStringList> result;
+    QList<Row> result;
     for (; !rows.IsEOF(); rows.MoveNext()) {
-        QStringList texts{QString::number(rows.Field(0).toLong())};
-        for (int c = 1; c < 14; ++c)
-            texts << QString::number(rows.Field(c).toDouble(), 'f', decimals[c - 1]);
-        result << texts;
+        Row row;
+        for (int c = 0; c < 14; ++c)
+            row[c] = rows.Field(c).toDouble();
+        result << row;
     }
     return result;
 }
 
+QStringList texts(const Row& row)
+{
+    static const int decimals[] = {0, 3, 3, 3, 2, 2, 2, 3, 2, 3, 3, 1, 3, 2};
+    QStringList list;
+    for (int c = 0; c < 14; ++c)
+        list << QString::number(row[c], 'f', decimals[c]);
+    return list;
+}
+
 // The statistics the floor prints: mean, deviation and coefficient of 7 columns.
-QList<QStringList> statistics(const QList<QStringList>& rows)
+QList<QStringList> statistics(const QList<Row>& rows)
 {
     QList<QStringList> result(3, QStringList(14));
     for (int c = 7; c < 14; ++c) {
         double sum = 0, squares = 0;
-        for (const QStringList& row : rows) {
-            const double x = row[c].toDouble();
-            sum += x;
-            squares += x * x;
+        for (const Row& row : rows) {
+            sum += row[c];
+            squares += row[c] * row[c];
         }
         const double n = std::max<qsizetype>(1, rows.size());
         const double mean = sum / n;
@@ -126,16 +135,37 @@ public:
     // Rows first..last of a block at top; returns the block's bottom.
     double block(double top, const QList<QStringList>& rows, int first, int last)
     {
+        return block(top, last - first + 1, [&](int r) { return rows[first + r]; });
+    }
+    double block(double top, const QList<Row>& rows, int first, int last)
+    {
+        return block(top, last - first + 1, [&](int r) { return texts(rows[first + r]); });
+    }
+
+    void table(const QList<QStringList>& header, const QList<Row>& rows, int first, int last,
+               const QList<QStringList>& stats)
+    {
+        pageTexts();
+        double top = block(10.5, header, 0, 1);
+        top = block(top, rows, first, last);
+        block(top, stats, 0, 2);
+    }
+
+private:
+    template <typename Texts>
+    double block(double top, int count, Texts rowTexts)
+    {
         const double x0 = 2.5, total = 14 * m_width;
-        const double height = 2 + (last - first + 1) * m_rowHeight;
+        const double height = 2 + count * m_rowHeight;
         m_painter.drawRect(QRectF(px(x0), px(top), px(total), px(height)));
         m_painter.drawRect(QRectF(px(x0 - 0.5), px(top - 0.5), px(total + 1), px(height + 1)));
         for (int i = 1; i < 14; ++i)
             m_painter.drawLine(QPointF(px(x0 + i * m_width), px(top)), QPointF(px(x0 + i * m_width), px(top + height)));
         double y = top + 1 + m_rowHeight;
-        for (int r = first; r <= last; ++r) {
+        for (int r = 0; r < count; ++r) {
+            const QStringList cells = rowTexts(r);
             for (int i = 0; i < 14; ++i)
-                text(x0 + (i + 0.5) * m_width, y - m_rowHeight, rows[r][i]);
+                text(x0 + (i + 0.5) * m_width, y - m_rowHeight, cells[i]);
             y += m_rowHeight;
         }
         return top + height + 0.5;
@@ -146,15 +176,6 @@ public:
     {
         for (int i = 0; i < 10; ++i)
             text(20 + i * 20, i % 2 ? 3 : 120, "Projekt TE0000.00");
-    }
-
-    void table(const QList<QStringList>& header, const QList<QStringList>& rows, int first, int last,
-               const QList<QStringList>& stats)
-    {
-        pageTexts();
-        double top = block(10.5, header, 0, 1);
-        top = block(top, rows, first, last);
-        block(top, stats, 0, 2);
     }
 
 private:
@@ -192,7 +213,7 @@ QList<QStringList> headerRows()
 // The floor of opening a page: the query, then the screen picture drawn with the rows that fit.
 void openFloor(Connection& db, const QString& where, int rowsInView)
 {
-    const QList<QStringList> rows = readRows(db, where);
+    const QList<Row> rows = readRows(db, where);
     QImage image(int(PictureWidthMm * 96 / 25.4), int(PictureHeightMm * 96 / 25.4), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -249,7 +270,7 @@ BENCHMARK(pages)
     const QString path = dir.filePath("single10000.mdb");
     BenchHost host(path);
     auto page = openPage<mdiSEITE1>(host);
-    const QList<QStringList> rows = readRows(host.context().cnnX(), "E1.AKT=1");
+    const QList<Row> rows = readRows(host.context().cnnX(), "E1.AKT=1");
     const QList<QStringList> stats = statistics(rows);
     {
         int value = 0;

@@ -127,19 +127,31 @@ void mdiERGEBNIS::drawTable(short target, float dx, float dy)
             prepareTable(*m_table, *m_picture, dx, dy, false);
         },
         [&] {
-            TableCells header(m_layout.header1.size(), 2);
-            for (int i = 0; i < header.columns(); ++i) {
-                header(i, 0) = m_layout.header1[i];
-                header(i, 1) = m_layout.header2[i];
-            }
-            TableCells statistics(header.columns(), 3);
-            for (int r = 0; r < 3; ++r)
-                statistics(0, r) = StatisticsLabels[r];
+            TableCells header = headerCells();
+            TableCells statistics = statisticsCells();
             m_table->TABELLE(header, 0);
             m_table->TABELLE(m_body, 1);
             m_table->TABELLE(statistics, 2);
         },
     });
+}
+
+TableCells mdiERGEBNIS::headerCells() const
+{
+    TableCells header(int(m_layout.header1.size()), 2);
+    for (int i = 0; i < header.columns(); ++i) {
+        header(i, 0) = m_layout.header1[i];
+        header(i, 1) = m_layout.header2[i];
+    }
+    return header;
+}
+
+TableCells mdiERGEBNIS::statisticsCells() const
+{
+    TableCells statistics(int(m_layout.header1.size()), 3);
+    for (int r = 0; r < 3; ++r)
+        statistics(0, r) = StatisticsLabels[r];
+    return statistics;
 }
 
 void mdiERGEBNIS::printTable(float dx, float dy, int first, int last)
@@ -151,18 +163,12 @@ void mdiERGEBNIS::printTable(float dx, float dy, int first, int last)
         if (m_table)
             table.setBodyStatistics(m_table->bodyStatistics());
         table.setPrintedRows(short(first), short(last));
-        TableCells header(m_layout.header1.size(), 2);
-        for (int i = 0; i < header.columns(); ++i) {
-            header(i, 0) = m_layout.header1[i];
-            header(i, 1) = m_layout.header2[i];
-        }
+        TableCells header = headerCells();
         table.TABELLE(header, 0);
         table.TABELLE(m_body, 1);
         if (last < m_body.rows() - 1)
             return;
-        TableCells statistics(header.columns(), 3);
-        for (int r = 0; r < 3; ++r)
-            statistics(0, r) = StatisticsLabels[r];
+        TableCells statistics = statisticsCells();
         table.TABELLE(statistics, 2);
     });
 }

@@ -130,6 +130,9 @@ private:
     void printTable(float dx, float dy, int first, int last);
     // Body rows that fit one sheet below the header, leaving the footer free.
     int rowsPerSheet(float dy);
+    // The header block and the statistics block with its labels.
+    TableCells headerCells() const;
+    TableCells statisticsCells() const;
     void prepareTable(clsTABELLE& table, DrawingSurface& target, float dx, float dy, bool printer);
     DrawingSurface& target(short code);
 
