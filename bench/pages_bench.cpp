@@ -20,7 +20,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
-#include <QScrollBar>
+#include "QtScrollBar.h"
 #include <QTemporaryDir>
 #include <array>
 #include <cmath>

@@ -16,7 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QScrollBar>
+#include "QtScrollBar.h"
 #include <QTemporaryDir>
 #include <QTest>
 

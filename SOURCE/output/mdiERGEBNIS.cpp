@@ -6,6 +6,7 @@
 #include "EventWait.h"
 #include "PageHost.h"
 #include "PrinterSurface.h"
+#include "QtScrollBar.h"
 #include "ProgressReporter.h"
 #include "RuntimeError.h"
 #include "Twips.h"
@@ -16,7 +17,6 @@
 #include "frmKONTEXT.h"
 
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <cmath>
 
 namespace {
@@ -43,7 +43,7 @@ mdiERGEBNIS::mdiERGEBNIS(PageHost& host, const QString& name, Layout layout, QWi
     m_picture = new PictureSurface(this);
     m_picture->setObjectName(m_layout.pictureName);
     m_picture->setScaleMode(DrawingSurface::Millimeter);
-    m_bar = new QScrollBar(Qt::Vertical, m_picture);
+    m_bar = new QtScrollBar(m_picture);
     m_bar->setObjectName(m_layout.scrollBarName);
     m_bar->hide();
     connect(m_bar, &QScrollBar::valueChanged, this, [this] { vscChange(); });
@@ -93,7 +93,7 @@ void mdiERGEBNIS::prepareTable(clsTABELLE& table, DrawingSurface& surface, float
         table.setEYDO(float(PictureTop / Twips::PerMillimetre) + dy);
     }
     // The printed table shows every row, on as many sheets as it needs.
-    table.setEYBALKEN(printer ? nullptr : m_bar);
+    table.setEYBALKEN(printer ? nullptr : static_cast<ScrollBar*>(m_bar));
     table.setERZ(TableRowSpace);
     table.setELSB(printer ? m_layout.printerWidths : m_layout.screenWidths);
     table.setELGIT(m_layout.lines);
@@ -259,7 +259,7 @@ void mdiERGEBNIS::DRUCKEN(PrinterSurface& printer)
     ErrorHandler handler(m_layout.printTitle, ErrorHandler::German);
     m_printer = &printer;
     int perSheet = 1;
-    const bool printed = handler.run({
+    const bool printed = ErrorHandler::Cancelled != handler.run({
         [&] {
             printer.setScaleMode(DrawingSurface::Millimeter);
             printer.setPaperSize(PrinterSurface::PaperA4);

@@ -19,7 +19,7 @@
 
 class PageHost;
 class PrinterSurface;
-class QScrollBar;
+class QtScrollBar;
 class clsDATEN;
 class clsGRAFIK;
 class clsKOPFFUSS;
@@ -62,7 +62,7 @@ public:
     QList<Picture> pictures() override;
 
     PictureSurface* picture() const { return m_picture; }
-    QScrollBar* scrollBar() const { return m_bar; }
+    QtScrollBar* scrollBar() const { return m_bar; }
     bool headerShown() const { return m_header; }
     bool pageNumbersShown() const { return m_pageNumbers; }
     // The table renderer of the last drawing (its rows in view: EEZ, ELZ).
@@ -139,7 +139,7 @@ private:
     PageHost& m_host;
     Layout m_layout;
     PictureSurface* m_picture;
-    QScrollBar* m_bar;
+    QtScrollBar* m_bar;
     bool m_header = true;
     bool m_pageNumbers = true;
     std::unique_ptr<clsTABELLE> m_table;

@@ -1,9 +1,6 @@
 #include "ErrorHandler.h"
 
 #include "DialogService.h"
-#include "RuntimeError.h"
-
-#include <new>
 
 ErrorHandler::ErrorHandler(QString title, QString prefix)
     : m_title(std::move(title)), m_prefix(std::move(prefix))
@@ -24,24 +21,15 @@ bool ErrorHandler::report(const RuntimeError& error)
     return answer == Msg::Ok;
 }
 
-bool ErrorHandler::step(const std::function<void()>& body)
+ErrorHandler::Outcome ErrorHandler::run(std::initializer_list<std::function<void()>> steps)
 {
-    try {
-        body();
-        return true;
-    } catch (const RuntimeError& error) {
-        return report(error);
-    } catch (const std::bad_alloc&) {
-        return report(RuntimeError(7, "Out of memory"));
-    } catch (const std::exception& error) {
-        return report(RuntimeError(51, QString::fromUtf8(error.what())));
+    Outcome outcome = Succeeded;
+    for (const auto& body : steps) {
+        const Outcome result = step(body);
+        if (result == Cancelled)
+            return Cancelled;
+        if (result == Continued)
+            outcome = Continued;
     }
-}
-
-bool ErrorHandler::run(std::initializer_list<std::function<void()>> steps)
-{
-    for (const auto& body : steps)
-        if (!step(body))
-            return false;
-    return true;
+    return outcome;
 }

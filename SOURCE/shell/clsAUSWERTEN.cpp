@@ -50,24 +50,24 @@ void clsAUSWERTEN::mnuAUSWERTEN_Click()
     Connection& cnnX = m_main.context().cnnX();
     int count = 0;
     std::int32_t id = 0;
-    if (!handler.step([&] {
+    if (handler.step([&] {
             Recordset active(cnnX, ActiveRecords);
             count = active.RecordCount();
             if (count == 1)
                 id = active.Field("ID").toLong();
-        }))
+        }) != ErrorHandler::Succeeded)
         return;
     if (count == 0) {
         for (const char* name : {"mnuEINGABEGRAFIK", "mnuBERECHNEN", "mnuMBERECHNEN", "mnuFBERECHNEN", "mnuNEUBERECHNEN"})
             setEnabled(name, false);
     } else if (count == 1) {
         bool neu = true;
-        if (!handler.step([&] {
+        if (handler.step([&] {
                 ensureA1(cnnX, id);
                 neu = Recordset(cnnX, "SELECT [ID],[BONEU] FROM [A1] WHERE [ID]=?", {Value(id)})
                           .Field("BONEU")
                           .toBoolean();
-            }))
+            }) != ErrorHandler::Succeeded)
             return;
         setEnabled("mnuBERECHNEN", !neu);
         if (neu)
@@ -77,7 +77,7 @@ void clsAUSWERTEN::mnuAUSWERTEN_Click()
     } else {
         setEnabled("mnuEINGABEGRAFIK", false);
         setEnabled("mnuBERECHNEN", false);
-        if (!handler.step([&] {
+        if (handler.step([&] {
                 Recordset pseudo(cnnX, "SELECT * FROM [E1] WHERE [ID]=0");
                 if (pseudo.IsEOF()) {
                     pseudo.AddNew();
@@ -86,9 +86,9 @@ void clsAUSWERTEN::mnuAUSWERTEN_Click()
                     pseudo.SetField("KOM", Value("Mehrfachauswertung"));
                     pseudo.Update();
                 }
-            }))
+            }) == ErrorHandler::Cancelled)
             return;
-        if (!handler.step([&] { ensureA1(cnnX, 0); }))
+        if (handler.step([&] { ensureA1(cnnX, 0); }) == ErrorHandler::Cancelled)
             return;
         setEnabled("mnuMBERECHNEN", true);
         setEnabled("mnuFBERECHNEN", false);
@@ -147,7 +147,7 @@ void clsAUSWERTEN::mnuNEUBERECHNEN_Click()
     std::int32_t id = 0;
     Recordset a1;
     mdiSEITE1* page = nullptr;
-    if (!handler.run({
+    if (handler.run({
             [&] { id = Recordset(cnnX, ActiveRecords + " ORDER BY [KEN]").Field("ID").toLong(); },
             [&] {
                 a1.Open(cnnX, "SELECT [ID],[BONEU] FROM [A1] WHERE [ID]=?", {Value(id)});
@@ -158,7 +158,7 @@ void clsAUSWERTEN::mnuNEUBERECHNEN_Click()
                 a1.SetField("BONEU", Value(true));
                 a1.Update();
             },
-        })) {
+        }) != ErrorHandler::Succeeded) {
         showProgress(false);
         return;
     }
@@ -170,7 +170,7 @@ void clsAUSWERTEN::mnuNEUBERECHNEN_Click()
         showProgress(false);
         return;
     }
-    const bool done = handler.run({
+    const bool done = ErrorHandler::Cancelled != handler.run({
         [&] {
             EventWait::doEvents();
             page = new mdiSEITE1(m_main);
@@ -198,7 +198,7 @@ void clsAUSWERTEN::mnuBERECHNEN_Click()
     showProgress(true);
     EventWait::doEvents();
     mdiSEITE1* page = nullptr;
-    const bool done = handler.run({
+    const bool done = ErrorHandler::Cancelled != handler.run({
         [&] {
             page = new mdiSEITE1(m_main);
             loadPage(page);
@@ -219,7 +219,7 @@ void clsAUSWERTEN::mnuMBERECHNEN_Click()
     WorkingContext& context = m_main.context();
     Connection& cnnX = context.cnnX();
     mdiMSEITE1* page = nullptr;
-    const bool done = handler.run({
+    const bool done = ErrorHandler::Cancelled != handler.run({
         [&] {
             Recordset m1(cnnX, "SELECT * FROM [M1] WHERE [IDM]=1");
             if (!m1.IsEOF())

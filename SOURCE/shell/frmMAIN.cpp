@@ -443,7 +443,7 @@ bool frmMAIN::Form_QueryUnload(UnloadMode mode)
 {
     ErrorHandler handler(WorkingContext::ProgramTitle);
     bool proceed = true;
-    if (!handler.step([&] {
+    if (handler.step([&] {
             if (mode == UnloadMode::Windows || !m_context.GEAENDERT)
                 return;
             const QString& project = m_context.PROJEKT();
@@ -462,7 +462,7 @@ bool frmMAIN::Form_QueryUnload(UnloadMode mode)
                 // failed save the program stays open so nothing is lost.
                 proceed = !m_context.GEAENDERT;
             }
-        }))
+        }) == ErrorHandler::Cancelled)
         return true;
     if (!proceed)
         return false;
@@ -494,9 +494,9 @@ void frmMAIN::mnuSPEICHERN_Click()
     const QString title = caption("mnuSPEICHERN");
     ErrorHandler handler(title);
     float size = 0;
-    if (!handler.step([&] { size = clsKOMPRIMIEREN::megabytes(FileSystem::fileSize(m_context.XMDBPFAD())); }))
+    if (handler.step([&] { size = clsKOMPRIMIEREN::megabytes(FileSystem::fileSize(m_context.XMDBPFAD())); }) == ErrorHandler::Cancelled)
         return;
-    if (!handler.step([&] {
+    if (handler.step([&] {
             if (size <= CompactionQuestionMegabytes)
                 return;
             const QString megabytes = Value(size).toText();
@@ -506,15 +506,15 @@ void frmMAIN::mnuSPEICHERN_Click()
                 Msg::YesNo | Msg::Question | Msg::HelpButton, title, helpFile(), CompactionHelpTopic);
             if (answer == Msg::Yes)
                 mnuKOMPRIMIEREN_Click();
-        }))
+        }) == ErrorHandler::Cancelled)
         return;
     WaitCursor hourglass;
     // The copy replaces the project database only once it is completely
     // written; only then are the changes saved.
     handler.step([&] {
         m_context.cnnX().checkNoTransaction();
-        // Only a working copy the engine can read whole may replace the project.
-        m_context.cnnX().checkIntegrity();
+        // Only a project database the engine can read whole may replace the project.
+        m_context.checkWorkingCopy();
         // A journal left beside the project by a writer that broke off would
         // be played into the new file: the engine first ends it on the old one.
         Connection::settle(m_context.projectDatabasePath());
@@ -568,7 +568,7 @@ void frmMAIN::openDocument(const QString& file, const QString& title)
         if (!FileSystem::fileExists(file))
             throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + file);
         if (!m_environment.openDocument(file))
-            throw RuntimeError(429, "No application could be started to open " + file);
+            throw RuntimeError(RuntimeError::CannotCreateObject, "No application could be started to open " + file);
     });
 }
 
@@ -611,13 +611,12 @@ bool frmMAIN::runCommand(const QString& title, const std::function<void()>& body
     ErrorHandler handler(title);
     try {
         body();
-    } catch (const RuntimeError& error) {
+    } catch (const std::exception& exception) {
         // An invalid property value or a cancelled common dialog ends the command silently.
+        const RuntimeError error = RuntimeError::of(exception);
         if (error.number() != RuntimeError::InvalidPropertyValue
             && error.number() != RuntimeError::CommonDialogCancelled)
             handler.report(error);
-    } catch (const std::exception& error) {
-        handler.report(RuntimeError(51, QString::fromUtf8(error.what())));
     }
     setCommandControlsEnabled(true);
     m_busy = false;
