@@ -213,6 +213,12 @@ void clsDATEN::setEINFMDB(const QString& name, bool& BOINF)
     });
 }
 
+void clsDATEN::setDatabaseOf(const clsDATEN& other)
+{
+    m_connection = other.m_connection;
+    m_einfmdb = other.m_einfmdb;
+}
+
 void clsDATEN::setETABELLE(const QString& table)
 {
     m_binding.ETABELLE = table;

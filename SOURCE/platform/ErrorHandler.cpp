@@ -3,7 +3,7 @@
 #include "DialogService.h"
 
 ErrorHandler::ErrorHandler(QString title, QString prefix)
-    : m_title(std::move(title)), m_prefix(std::move(prefix))
+    : m_title(std::move(title)), m_prefix(std::move(prefix)), m_icon(Msg::Exclamation)
 {
 }
 
@@ -17,7 +17,7 @@ bool ErrorHandler::report(const RuntimeError& error)
     ++m_failures;
     const int answer = DialogService::instance().msgBox(
         message(m_prefix, error.number(), error.description()),
-        Msg::OkCancel | Msg::Exclamation, m_title);
+        Msg::OkCancel | m_icon, m_title);
     return answer == Msg::Ok;
 }
 

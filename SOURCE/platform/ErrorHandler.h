@@ -56,6 +56,8 @@ public:
 
     const QString& title() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
+    // The icon of the message (a Msg style code); the warning icon unless set.
+    void setIcon(int icon) { m_icon = icon; }
 
     // The message text for an error: prefix & number, line break, description.
     static QString message(const QString& prefix, long number, const QString& description);
@@ -63,5 +65,6 @@ public:
 private:
     QString m_title;
     QString m_prefix;
+    int m_icon;
     int m_failures = 0;
 };

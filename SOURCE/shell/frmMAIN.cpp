@@ -18,6 +18,8 @@
 #include "clsAUSWERTEN.h"
 #include "clsKOMPRIMIEREN.h"
 #include "clsSEITENBEFEHLE.h"
+#include "frmEXPIMP.h"
+#include "frmEXPINF.h"
 #include "frmINFO.h"
 #include "mdiAUTOSTART.h"
 
@@ -171,6 +173,8 @@ void frmMAIN::createMenus()
         action->setEnabled(entry.enabled);
         m_actions.insert(name, action);
     }
+    connectCommand("mnuEXPIMP", [this] { mnuEXPIMP_Click(); });
+    connectCommand("mnuEXPINF", [this] { mnuEXPINF_Click(); });
     // The close commands run outside the command scope: while a command
     // runs, the window refuses to close.
     connect(action("mnuSCHLIESSEN"), &QAction::triggered, this, &frmMAIN::mnuSCHLIESSEN_Click);
@@ -527,6 +531,38 @@ void frmMAIN::mnuAUSWERTEN_Click()
 {
     if (!m_busy)
         m_auswerten->mnuAUSWERTEN_Click();
+}
+
+void frmMAIN::mnuEXPIMP_Click()
+{
+    // Only what this dialog reports counts, not a Tag left by another one.
+    Tag.clear();
+    runExchangeDialog("mnuEXPIMP", [&] {
+        frmEXPIMP dialog(m_context, Tag, this);
+        DialogService::instance().exec(dialog);
+    });
+    if (Tag != "OK")
+        return;
+    m_context.GEAENDERT = true;
+    // Imported records may be active ones.
+    AKTANZEIGEN();
+}
+
+void frmMAIN::mnuEXPINF_Click()
+{
+    runExchangeDialog("mnuEXPINF", [&] {
+        frmEXPINF dialog(m_context, m_mdiAUTOSTART ? m_mdiAUTOSTART->pgbBERECHNEN() : nullptr, this);
+        DialogService::instance().exec(dialog);
+    });
+}
+
+void frmMAIN::runExchangeDialog(const QString& item, const std::function<void()>& show)
+{
+    const State previous = m_state;
+    setState(State::Exchange);
+    ErrorHandler handler(caption(item));
+    handler.step(show);
+    setState(previous);
 }
 
 void frmMAIN::mnuKOMPRIMIEREN_Click()

@@ -105,6 +105,8 @@ public:
     bool busy() const { return m_busy; }
 
 public slots:
+    void mnuEXPIMP_Click();
+    void mnuEXPINF_Click();
     void mnuSCHLIESSEN_Click();
     void mnuSPEICHERN_Click();
     void mnuBEENDEN_Click() override;
@@ -140,6 +142,8 @@ private:
     void Form_Unload();
     void closeByCode(bool returnToFrame);
     void openDocument(const QString& file, const QString& title);
+    // Runs a modal exchange dialog with the menus disabled.
+    void runExchangeDialog(const QString& item, const std::function<void()>& show);
 
     SystemEnvironment& m_environment;
     WorkingContext m_context;
