@@ -2,15 +2,13 @@
 // What several benchmarks share: a project database holding one record with
 // many specimens, and a dialog service that answers every message with OK
 // and counts them (the benchmarks' data give none).
-#include "DialogService.h"
+#include "SilentDialogs.h"
 
 #include <QString>
 
-struct CountingDialogs : DialogService {
+struct CountingDialogs : SilentDialogs {
     int messages = 0;
     int msgBox(const QString&, int, const QString&, const QString&, int) override { return ++messages, Msg::Ok; }
-    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    int exec(QDialog&) override { return 0; }
 };
 
 // A new project database at path with record 1 ("B1", active) and its

@@ -3,6 +3,7 @@
 // against drawing the same texts and lines with QPainter directly, in the
 // same run.
 #include "Bench.h"
+#include "SilentDialogs.h"
 #include "DialogService.h"
 #include "PictureSurface.h"
 #include "PrinterSurface.h"
@@ -21,14 +22,6 @@ namespace {
 constexpr int Columns = 14;
 constexpr int Rows = 10000;
 constexpr float ColumnWidth = 17.3f;
-
-// Answers every message box with OK, so a bench run never waits.
-class SilentDialogs : public DialogService {
-public:
-    int msgBox(const QString&, int, const QString&, const QString&, int) override { return Msg::Ok; }
-    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    int exec(QDialog&) override { return 0; }
-};
 
 TableCells header()
 {

@@ -2,6 +2,7 @@
 // main window of the same toolkit; compaction of the working copy against the
 // engine's own compacted copy of the same file.
 #include "Bench.h"
+#include "SilentDialogs.h"
 #include "Connection.h"
 #include "DialogService.h"
 #include "FileSystem.h"
@@ -40,17 +41,6 @@ public:
 
 private:
     QHash<QString, QString> m_settings;
-};
-
-// Answers every message with its first button, without a window.
-class SilentDialogs : public DialogService {
-public:
-    int msgBox(const QString&, int style, const QString&, const QString&, int) override
-    {
-        return (style & 7) == Msg::YesNo || (style & 7) == Msg::YesNoCancel ? Msg::Yes : Msg::Ok;
-    }
-    QString inputBox(const QString&, const QString&, const QString&) override { return {}; }
-    int exec(QDialog&) override { return 0; }
 };
 
 struct NoView : StartupView {

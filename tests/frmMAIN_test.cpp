@@ -11,6 +11,7 @@
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "VersionInfo.h"
+#include "ResultPage.h"
 #include "RuntimeError.h"
 #include "clsKOMPRIMIEREN.h"
 #include "frmINFO.h"
@@ -24,6 +25,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -53,6 +55,16 @@ void growTo(Connection& connection, qint64 bytes)
     while (FileSystem::fileSize(connection.path()) < bytes)
         connection.execute("INSERT INTO [PAD] VALUES (randomblob(50000))");
 }
+
+// A result page as the main window sees it.
+class FakePage : public QWidget, public ResultPage {
+public:
+    explicit FakePage(const QString& name) { setObjectName(name); }
+    QString pageName() const override { return objectName(); }
+    void DRUCKEN(PrinterSurface&) override {}
+    void KONTEXT(bool, bool, std::int32_t, std::int32_t) override {}
+    QList<Picture> pictures() override { return {}; }
+};
 
 struct Fixture {
     TestEnvironment env;
@@ -106,6 +118,8 @@ private slots:
     void windowStates_data();
     void windowStates();
     void exchangeDialogKeepsPanels();
+    void stateFollowsActiveWindow();
+    void commandScope();
     void panelPressedAndRaisedAgain();
     void panelCommandFailure_data();
     void panelCommandFailure();
@@ -325,6 +339,64 @@ void frmMAINTest::exchangeDialogKeepsPanels()
     window.setState(frmMAIN::State::Start);
     for (const char* name : {"mnuDATEI", "mnuAUSWERTEN", "mnuEXTRAS"})
         QVERIFY(window.action(name)->isEnabled());
+}
+
+void frmMAINTest::stateFollowsActiveWindow()
+{
+    Fixture fixture;
+    frmMAIN& window = fixture.start();
+    auto* single = new FakePage("mdiSEITE1");
+    auto* multiple = new FakePage("mdiMSEITE1");
+    QMdiSubWindow* singleWindow = window.mdiArea()->addSubWindow(single);
+    QMdiSubWindow* multipleWindow = window.mdiArea()->addSubWindow(multiple);
+    singleWindow->show();
+    multipleWindow->show();
+    window.mdiArea()->setActiveSubWindow(singleWindow);
+    QCOMPARE(window.state(), frmMAIN::State::Page);
+    QCOMPARE(window.activePage(), static_cast<ResultPage*>(single));
+    QVERIFY(!window.panel(14)->isVisible());
+    QVERIFY(window.panel(11)->isVisible());
+    window.mdiArea()->setActiveSubWindow(multipleWindow);
+    QCOMPARE(window.state(), frmMAIN::State::MultiplePage);
+    QVERIFY(!window.action("mnuEXTRAS")->isEnabled());
+    multipleWindow->close();
+    singleWindow->close();
+    QTRY_COMPARE(window.state(), frmMAIN::State::Start);
+    QCOMPARE(window.activePage(), nullptr);
+    QVERIFY(!window.panel(11)->isVisible());
+}
+
+void frmMAINTest::commandScope()
+{
+    Fixture fixture;
+    frmMAIN& window = fixture.start();
+    window.setState(frmMAIN::State::Page);
+    bool secondRan = false;
+    window.setPanelCommand(11, [&] { secondRan = true; });
+    bool checked = false;
+    window.setPanelCommand(10, [&] {
+        QVERIFY(window.busy());
+        QVERIFY(!window.menuBar()->isEnabled());
+        QVERIFY(!window.panel(11)->isEnabled());
+        // What window events could start while this command runs.
+        window.stbMAIN_PanelClick(11);
+        QVERIFY(!window.runCommand("Zweiter", [&] { secondRan = true; }));
+        window.action("mnuINFO")->trigger();
+        window.close();
+        window.mnuBEENDEN_Click();
+        QVERIFY(window.isVisible());
+        checked = true;
+    });
+    window.stbMAIN_PanelClick(10);
+    QVERIFY(checked);
+    QVERIFY(!secondRan);
+    QVERIFY(fixture.dialogs.shown().isEmpty());
+    QVERIFY(!window.busy());
+    QVERIFY(window.menuBar()->isEnabled());
+    QVERIFY(window.panel(11)->isEnabled());
+    // Afterwards commands run again.
+    window.stbMAIN_PanelClick(11);
+    QVERIFY(secondRan);
 }
 
 void frmMAINTest::panelPressedAndRaisedAgain()

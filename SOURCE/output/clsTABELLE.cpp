@@ -194,6 +194,11 @@ void clsTABELLE::chooseRows(int rows)
     m_eez = 0;
     m_elz = short(rows - 1);
     m_bodyHeight = blockHeight(rows);
+    if (!m_bar && m_surface->isPrinter() && m_printedLast >= m_printedFirst) {
+        m_eez = std::min<short>(m_printedFirst, short(rows));
+        m_elz = std::min<short>(m_printedLast, short(rows - 1));
+        m_bodyHeight = blockHeight(m_elz - m_eez + 1);
+    }
     if (!m_bar)
         return;
     const double screenStart = m_ero + m_headerHeight + m_erz + m_ezh;

@@ -57,6 +57,14 @@ public:
     const QList<int>& ELMW() const { return m_elmw; }
     void setELMW(const QList<int>& flags) { m_elmw = flags; }
 
+    // The body rows drawn on the printer when no scroll bar is bound
+    // (default: all); the statistics still cover every row.
+    void setPrintedRows(short first, short last)
+    {
+        m_printedFirst = first;
+        m_printedLast = last;
+    }
+
     // First and last body row in view, set by the body call.
     short EEZ() const { return m_eez; }
     short ELZ() const { return m_elz; }
@@ -136,6 +144,8 @@ private:
     QList<int> m_elmw;
     short m_eez = 0;
     short m_elz = 0;
+    short m_printedFirst = 0;
+    short m_printedLast = -1;   // below m_printedFirst: every row
 
     double m_pixelsPerUnitX = 1;
     double m_x0 = 0;

@@ -3,8 +3,23 @@
 // goes through the one installed service. The program installs QtDialogService;
 // tests install a scripted service that records what was shown and answers it.
 #include <QString>
+#include <cstdint>
 
 class QDialog;
+
+// The print dialog's pages and destination. The caller fills the page
+// limits and the proposed range; the dialog says whether the user kept
+// "all pages" or chose a range, and where the document goes: the chosen
+// printer, or a PDF file the user named when there is no printer.
+struct PrintRequest {
+    int minPage = 1;
+    int maxPage = 1;
+    int fromPage = 1;
+    int toPage = 1;
+    bool allPages = true;
+    QString printerName;   // empty: write the PDF file pdfPath
+    QString pdfPath;
+};
 
 // Button, icon and answer codes of the message box, with the classic values.
 namespace Msg {
@@ -33,6 +48,13 @@ public:
 
     // Runs a modal dialog and returns its result code.
     virtual int exec(QDialog& dialog) = 0;
+
+    // The print dialog; false when the user cancelled it.
+    virtual bool printDialog(PrintRequest& request) = 0;
+
+    // The colour chooser, starting at an RGB colour (red + 256 green +
+    // 65536 blue); ok tells whether a colour was chosen (else initial returns).
+    virtual std::int32_t chooseColor(std::int32_t initial, const QString& title, bool& ok) = 0;
 
     // The installed service. There is none by default: without one the
     // program stops with a message instead of opening dialogs of its own.

@@ -25,6 +25,13 @@ void PrinterSurface::measurePage()
     m_sizeMm = m_printer.pageLayout().paintRect(QPageLayout::Millimeter).size();
 }
 
+void PrinterSurface::usePrinter(const QString& printerName)
+{
+    m_printer.setOutputFormat(QPrinter::NativeFormat);
+    m_printer.setPrinterName(printerName);
+    measurePage();
+}
+
 PrinterSurface::~PrinterSurface()
 {
     endDoc();

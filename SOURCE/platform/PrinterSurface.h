@@ -28,6 +28,11 @@ public:
     double pixelsPerMmX() const override;
     double pixelsPerMmY() const override;
 
+    // Prints on the named printer instead; before the first output only.
+    void usePrinter(const QString& printerName);
+    // Whether the printer or the file reported a failure.
+    bool hasFailed() const { return m_printer.printerState() == QPrinter::Error; }
+
     bool isPdf() const { return m_printer.outputFormat() == QPrinter::PdfFormat; }
     QString outputFileName() const { return m_printer.outputFileName(); }
 
@@ -36,6 +41,8 @@ public:
     int orientation() const;
     void setOrientation(int orientation);
 
+    // Whether the document holds output already (it starts with the first).
+    bool hasOutput() const { return m_painter.isActive(); }
     void newPage();
     // Ends the document and sends it to the printer (or closes the file).
     void endDoc();

@@ -1,10 +1,16 @@
 #include "QtDialogService.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDialog>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace {
 void (*helpHandler)(const QString&, int) = nullptr;
@@ -113,4 +119,48 @@ int QtDialogService::exec(QDialog& dialog)
 {
     NormalPointer pointer;
     return dialog.exec();
+}
+
+bool QtDialogService::printDialog(PrintRequest& request)
+{
+    NormalPointer pointer;
+    QWidget* parent = QApplication::activeWindow();
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        // No printer: the document becomes a PDF file the user names.
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString path = QFileDialog::getSaveFileName(parent, QString(), folder + "/Seite.pdf", "PDF (*.pdf)");
+        if (path.isEmpty())
+            return false;
+        request.allPages = true;
+        request.printerName.clear();
+        request.pdfPath = path.endsWith(".pdf", Qt::CaseInsensitive) ? path : path + ".pdf";
+        return true;
+    }
+    QPrinter printer;
+    printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());
+    printer.setFromTo(request.fromPage, request.toPage);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(request.minPage, request.maxPage);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintCollateCopies);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    request.allPages = dialog.printRange() != QAbstractPrintDialog::PageRange;
+    request.fromPage = printer.fromPage();
+    request.toPage = printer.toPage();
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        request.printerName.clear();
+        request.pdfPath = printer.outputFileName();
+    } else {
+        request.printerName = printer.printerName();
+    }
+    return true;
+}
+
+std::int32_t QtDialogService::chooseColor(std::int32_t initial, const QString& title, bool& ok)
+{
+    NormalPointer pointer;
+    const QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(start, QApplication::activeWindow(), title);
+    ok = chosen.isValid();
+    return ok ? chosen.red() + 256 * chosen.green() + 65536 * chosen.blue() : initial;
 }

@@ -9,6 +9,8 @@ public:
     QString inputBox(const QString& prompt, const QString& title,
                      const QString& defaultText = {}) override;
     int exec(QDialog& dialog) override;
+    bool printDialog(PrintRequest& request) override;
+    std::int32_t chooseColor(std::int32_t initial, const QString& title, bool& ok) override;
 
     // Called when the Help button of a message box is pressed; the main window
     // sets it so that the help viewer opens without closing the message.

@@ -8,4 +8,5 @@ namespace VersionInfo {
 inline const QString LegalTrademarks = QString::fromUtf8(
     "Dipl.-Ing. A. Beispiel, Dr.-Ing. B. Muster, M. Sc. C. Probe, Dipl.-Inf. D. Vorlage");
 inline const QString CompanyName = QString::fromUtf8("Musterstiftung für Bodenmechanik");
+inline const QString LegalCopyright = QString::fromUtf8("Copyright © Musterstiftung für Bodenmechanik");
 }

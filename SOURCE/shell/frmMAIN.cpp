@@ -5,14 +5,19 @@
 #include "EventWait.h"
 #include "FileSystem.h"
 #include "HelpViewer.h"
+#include "PictureSurface.h"
 #include "Pictures.h"
 #include "QtDialogService.h"
+#include "ResultPage.h"
 #include "RuntimeError.h"
 #include "StatusPanel.h"
 #include "SystemEnvironment.h"
 #include "Value.h"
+#include "VersionInfo.h"
 #include "WaitCursor.h"
+#include "clsAUSWERTEN.h"
 #include "clsKOMPRIMIEREN.h"
+#include "clsSEITENBEFEHLE.h"
 #include "frmEXPIMP.h"
 #include "frmEXPINF.h"
 #include "frmINFO.h"
@@ -133,6 +138,9 @@ frmMAIN::frmMAIN(const QString& programFolder, SystemEnvironment* environment)
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName("mdiMAIN");
     setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMAIN::followActiveWindow);
+    m_auswerten = std::make_unique<clsAUSWERTEN>(*this);
+    m_seiten = std::make_unique<clsSEITENBEFEHLE>(*this);
     createMenus();
     createStatusBar();
     createKeys();
@@ -165,17 +173,29 @@ void frmMAIN::createMenus()
         action->setEnabled(entry.enabled);
         m_actions.insert(name, action);
     }
-    connect(action("mnuEXPIMP"), &QAction::triggered, this, &frmMAIN::mnuEXPIMP_Click);
-    connect(action("mnuEXPINF"), &QAction::triggered, this, &frmMAIN::mnuEXPINF_Click);
+    connectCommand("mnuEXPIMP", [this] { mnuEXPIMP_Click(); });
+    connectCommand("mnuEXPINF", [this] { mnuEXPINF_Click(); });
+    // The close commands run outside the command scope: while a command
+    // runs, the window refuses to close.
     connect(action("mnuSCHLIESSEN"), &QAction::triggered, this, &frmMAIN::mnuSCHLIESSEN_Click);
-    connect(action("mnuSPEICHERN"), &QAction::triggered, this, &frmMAIN::mnuSPEICHERN_Click);
     connect(action("mnuBEENDEN"), &QAction::triggered, this, &frmMAIN::mnuBEENDEN_Click);
-    connect(action("mnuKOMPRIMIEREN"), &QAction::triggered, this, &frmMAIN::mnuKOMPRIMIEREN_Click);
+    connectCommand("mnuSPEICHERN", [this] { mnuSPEICHERN_Click(); });
+    connectCommand("mnuKOMPRIMIEREN", [this] { mnuKOMPRIMIEREN_Click(); });
+    connect(menu("mnuAUSWERTEN"), &QMenu::aboutToShow, this, &frmMAIN::mnuAUSWERTEN_Click);
+    connectCommand("mnuNEUBERECHNEN", [this] { m_auswerten->mnuNEUBERECHNEN_Click(); });
+    connectCommand("mnuBERECHNEN", [this] { m_auswerten->mnuBERECHNEN_Click(); });
+    connectCommand("mnuMBERECHNEN", [this] { m_auswerten->mnuMBERECHNEN_Click(); });
     connect(menu("mnuFRAGEZEICHEN"), &QMenu::aboutToShow, this, &frmMAIN::mnuFRAGEZEICHEN_Click);
-    connect(action("mnuHILFE"), &QAction::triggered, this, &frmMAIN::mnuHILFE_Click);
-    connect(action("mnuREADME"), &QAction::triggered, this, &frmMAIN::mnuREADME_Click);
-    connect(action("mnuHINWEISE"), &QAction::triggered, this, &frmMAIN::mnuHINWEISE_Click);
-    connect(action("mnuINFO"), &QAction::triggered, this, &frmMAIN::mnuINFO_Click);
+    connectCommand("mnuHILFE", [this] { mnuHILFE_Click(); });
+    connectCommand("mnuREADME", [this] { mnuREADME_Click(); });
+    connectCommand("mnuHINWEISE", [this] { mnuHINWEISE_Click(); });
+    connectCommand("mnuINFO", [this] { mnuINFO_Click(); });
+}
+
+void frmMAIN::connectCommand(const QString& name, std::function<void()> command)
+{
+    connect(action(name), &QAction::triggered, this,
+            [this, name, command = std::move(command)] { runCommand(caption(name), command); });
 }
 
 void frmMAIN::createStatusBar()
@@ -204,6 +224,12 @@ void frmMAIN::createStatusBar()
         bar->addWidget(panel, number == 7 ? 1 : 0);
         m_panels << panel;
     }
+    // Panel 14 (AutoCAD) has no command: it only animates.
+    setPanelCommand(10, [this] { m_seiten->anzeigen(); });
+    setPanelCommand(11, [this] { m_seiten->drucken(); });
+    setPanelCommand(12, [this] { m_seiten->kopie(); });
+    setPanelCommand(13, [this] { m_seiten->word(); });
+    setPanelCommand(15, [this] { m_seiten->schliessen(); });
     setState(State::Start);
 }
 
@@ -212,7 +238,8 @@ void frmMAIN::createKeys()
     auto* quit = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, &frmMAIN::mnuBEENDEN_Click);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, &frmMAIN::mnuHILFE_Click);
+    connect(help, &QShortcut::activated, this,
+            [this] { runCommand(caption("mnuHILFE"), [this] { mnuHILFE_Click(); }); });
 }
 
 StatusPanel* frmMAIN::panel(int number) const
@@ -252,6 +279,45 @@ void frmMAIN::setState(State state)
         panel(number)->setBevel(StatusPanel::Bevel::Raised);
         panel(number)->setVisible(shown);
     }
+}
+
+void frmMAIN::followActiveWindow(QMdiSubWindow* window)
+{
+    // Nothing is active while another top-level window has the focus; the
+    // input form and the exchange dialogs set their states themselves.
+    if (!window || m_state == State::Exchange)
+        return;
+    if (const auto* page = dynamic_cast<const ResultPage*>(window->widget()))
+        setState(page->multiple() ? State::MultiplePage : State::Page);
+    else if (window == m_startWindow)
+        setState(State::Start);
+}
+
+ProgressReporter* frmMAIN::progress()
+{
+    return m_mdiAUTOSTART;
+}
+
+QSizeF frmMAIN::frameSizeMm() const
+{
+    return PictureSurface::widgetSizeMm(*m_mdi->viewport());
+}
+
+ResultPage* frmMAIN::activePage() const
+{
+    // The child window in front, also while a dialog has the focus.
+    QMdiSubWindow* window = m_mdi->currentSubWindow();
+    return window ? dynamic_cast<ResultPage*>(window->widget()) : nullptr;
+}
+
+QString frmMAIN::copyright() const
+{
+    return VersionInfo::LegalCopyright;
+}
+
+QString frmMAIN::trademarks() const
+{
+    return VersionInfo::LegalTrademarks;
 }
 
 void frmMAIN::setEnglish()
@@ -363,7 +429,7 @@ void frmMAIN::closeEvent(QCloseEvent* event)
     // A command that lets window events run may still be writing in its
     // transaction: the end of the run would close the working copy under it
     // and drop its changes. The window stays until the command has ended.
-    if (!m_ended && m_context.cnnX().inTransaction()) {
+    if (!m_ended && (m_busy || m_context.cnnX().inTransaction())) {
         event->ignore();
         return;
     }
@@ -459,6 +525,12 @@ void frmMAIN::mnuSPEICHERN_Click()
         FileSystem::copyFile(m_context.XMDBPFAD(), m_context.projectDatabasePath(), true);
         m_context.GEAENDERT = false;
     });
+}
+
+void frmMAIN::mnuAUSWERTEN_Click()
+{
+    if (!m_busy)
+        m_auswerten->mnuAUSWERTEN_Click();
 }
 
 void frmMAIN::mnuEXPIMP_Click()
@@ -559,10 +631,22 @@ void frmMAIN::stbMAIN_PanelClick(int number)
     StatusPanel* clicked = panel(number);
     if (!clicked)
         return;
-    ErrorHandler handler(clicked->text());
+    if (const auto command = m_panelCommands.value(number))
+        runCommand(clicked->text(), command);
+    if (isCommandPanel(number))
+        clicked->setBevel(StatusPanel::Bevel::Raised);
+    WaitCursor::normal();
+}
+
+bool frmMAIN::runCommand(const QString& title, const std::function<void()>& body)
+{
+    if (m_busy)
+        return false;
+    m_busy = true;
+    setCommandControlsEnabled(false);
+    ErrorHandler handler(title);
     try {
-        if (const auto command = m_panelCommands.value(number))
-            command();
+        body();
     } catch (const std::exception& exception) {
         // An invalid property value or a cancelled common dialog ends the command silently.
         const RuntimeError error = RuntimeError::of(exception);
@@ -570,7 +654,14 @@ void frmMAIN::stbMAIN_PanelClick(int number)
             && error.number() != RuntimeError::CommonDialogCancelled)
             handler.report(error);
     }
-    if (isCommandPanel(number))
-        clicked->setBevel(StatusPanel::Bevel::Raised);
-    WaitCursor::normal();
+    setCommandControlsEnabled(true);
+    m_busy = false;
+    return true;
+}
+
+void frmMAIN::setCommandControlsEnabled(bool enabled)
+{
+    menuBar()->setEnabled(enabled);
+    for (int number = FirstCommandPanel; number <= LastCommandPanel; ++number)
+        panel(number)->setEnabled(enabled);
 }

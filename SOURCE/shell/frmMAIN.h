@@ -3,26 +3,35 @@
 // owns the working context and its connections for the whole run, the menu
 // bar, the status bar stbMAIN with its 15 panels (8 to 15 serve as command
 // buttons) and the start screen. What each window state enables is decided
-// in one place, setState().
+// in one place, setState(); the state follows the active child window.
+//
+// Every menu and panel command runs inside one command scope, runCommand():
+// window events run inside commands (the data access object lets them run
+// while it writes), so while one runs the menus and command panels are
+// disabled, a second command is refused and the window does not close.
 //
 // Menus, menu items and panels carry their design names as object names
 // (mnuDATEI, mnuSPEICHERN, stbMAIN_8, ...); their German and English texts
 // are kept together in the tables of frmMAIN.cpp.
+#include "PageHost.h"
 #include "StartupView.h"
 #include "WorkingContext.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class StatusPanel;
+class clsAUSWERTEN;
+class clsSEITENBEFEHLE;
 class mdiAUTOSTART;
 
-class frmMAIN : public QMainWindow, public StartupView {
+class frmMAIN : public QMainWindow, public StartupView, public PageHost {
     Q_OBJECT
 public:
     // The states of the window and the child window in front.
@@ -48,7 +57,8 @@ public:
     // when start-up ended the program at once (a fatal message was shown).
     bool startUp();
 
-    WorkingContext& context() { return m_context; }
+    WorkingContext& context() override { return m_context; }
+    SystemEnvironment& environment() { return m_environment; }
     QMdiArea* mdiArea() const { return m_mdi; }
     mdiAUTOSTART* startScreen() const { return m_mdiAUTOSTART; }
     StatusPanel* panel(int number) const;
@@ -72,6 +82,13 @@ public:
     QString readMeFile() const;
     QString hintsFile() const;
 
+    // PageHost
+    ProgressReporter* progress() override;
+    QSizeF frameSizeMm() const override;
+    ResultPage* activePage() const override;
+    QString copyright() const override;
+    QString trademarks() const override;
+
     // StartupView
     void setEnglish() override;
     void setPanel(int number, const QString& text, const QString& toolTip) override;
@@ -81,15 +98,23 @@ public:
     // text (errors 380 and 32755 silently) and ends it.
     void setPanelCommand(int number, std::function<void()> command);
 
+    // Runs a command in the command scope. A failure that escapes the
+    // command is reported titled with title (errors 380 and 32755 silently).
+    // Returns false without running it while another command runs.
+    bool runCommand(const QString& title, const std::function<void()>& body);
+    bool busy() const { return m_busy; }
+
 public slots:
     void mnuEXPIMP_Click();
     void mnuEXPINF_Click();
     void mnuSCHLIESSEN_Click();
     void mnuSPEICHERN_Click();
-    void mnuBEENDEN_Click();
+    void mnuBEENDEN_Click() override;
     void mnuKOMPRIMIEREN_Click();
+    // Opening "&Auswerten" sets which of its items can be chosen.
+    void mnuAUSWERTEN_Click();
     void mnuFRAGEZEICHEN_Click();
-    void mnuHILFE_Click();
+    void mnuHILFE_Click() override;
     void mnuREADME_Click();
     void mnuHINWEISE_Click();
     void mnuINFO_Click();
@@ -98,7 +123,7 @@ public slots:
     // Draws the command panels under the mouse position inset and waits 250 ms.
     void stbMAIN_MouseDown(int x);
     // Runs the panel's command; a command panel is raised again afterwards.
-    void stbMAIN_PanelClick(int number);
+    void stbMAIN_PanelClick(int number) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -107,6 +132,11 @@ private:
     void createMenus();
     void createStatusBar();
     void createKeys();
+    // Runs the menu item's command in the command scope when it is chosen.
+    void connectCommand(const QString& name, std::function<void()> command);
+    void setCommandControlsEnabled(bool enabled);
+    // Sets the window state for the child window that became active.
+    void followActiveWindow(QMdiSubWindow* window);
     void loadStartScreen();
     bool Form_QueryUnload(UnloadMode mode);
     void Form_Unload();
@@ -127,4 +157,7 @@ private:
     State m_state = State::Start;
     UnloadMode m_unloadMode = UnloadMode::ControlMenu;
     bool m_ended = false;
+    bool m_busy = false;
+    std::unique_ptr<clsAUSWERTEN> m_auswerten;
+    std::unique_ptr<clsSEITENBEFEHLE> m_seiten;
 };

@@ -34,6 +34,8 @@ void ScriptedDialogService::clear()
     m_answers.clear();
     m_inputs.clear();
     m_dialogs.clear();
+    m_prints.clear();
+    m_colors.clear();
     m_shown.clear();
 }
 
@@ -73,4 +75,36 @@ int ScriptedDialogService::exec(QDialog& dialog)
     auto handler = std::move(m_dialogs.front());
     m_dialogs.pop_front();
     return handler(dialog);
+}
+
+bool ScriptedDialogService::printDialog(PrintRequest& request)
+{
+    m_shown << Shown{Shown::Print,
+                     QString("%1 %2 %3 %4").arg(request.minPage).arg(request.maxPage).arg(request.fromPage).arg(
+                         request.toPage),
+                     0, {}, {}, 0};
+    if (m_prints.empty())
+        return false;
+    const PrintAnswer answer = m_prints.front();
+    m_prints.pop_front();
+    request.allPages = answer.fromPage == 0;
+    if (!request.allPages) {
+        request.fromPage = answer.fromPage;
+        request.toPage = answer.toPage;
+    }
+    request.printerName.clear();
+    request.pdfPath = answer.pdfPath;
+    return true;
+}
+
+std::int32_t ScriptedDialogService::chooseColor(std::int32_t initial, const QString& title, bool& ok)
+{
+    m_shown << Shown{Shown::Color, QString::number(initial), 0, title, {}, 0};
+    std::optional<std::int32_t> answer;
+    if (!m_colors.empty()) {
+        answer = m_colors.front();
+        m_colors.pop_front();
+    }
+    ok = answer.has_value();
+    return answer.value_or(initial);
 }

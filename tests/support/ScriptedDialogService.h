@@ -9,12 +9,15 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <optional>
 
 class ScriptedDialogService : public DialogService {
 public:
     struct Shown {
-        enum Kind { Message, Input, Dialog } kind;
-        QString text;    // message or prompt; for a dialog its objectName
+        enum Kind { Message, Input, Dialog, Print, Color } kind;
+        QString text;    // message or prompt; for a dialog its objectName;
+                         // for the print dialog "min max from to"; for
+                         // the colour chooser the initial colour
         int style = 0;   // buttons + icon (+ default, help)
         QString title;
         QString helpFile;
@@ -30,6 +33,14 @@ public:
     void answer(int msgAnswer) { m_answers.push_back(msgAnswer); }
     void answerInput(const QString& text) { m_inputs.push_back(text); }
     void handleDialog(std::function<int(QDialog&)> handler) { m_dialogs.push_back(std::move(handler)); }
+    // The print dialog's answer: all pages or the range from-to, into the
+    // PDF file pdfPath; unanswered print dialogs are cancelled.
+    void answerPrint(const QString& pdfPath, int fromPage = 0, int toPage = 0)
+    {
+        m_prints.push_back({fromPage, toPage, pdfPath});
+    }
+    // The colour chooser's answer; std::nullopt cancels it (as does none queued).
+    void answerColor(std::optional<std::int32_t> colour) { m_colors.push_back(colour); }
 
     const QList<Shown>& shown() const { return m_shown; }
     // Only the message boxes, in order.
@@ -43,10 +54,20 @@ public:
                const QString& helpFile = {}, int helpContext = 0) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText = {}) override;
     int exec(QDialog& dialog) override;
+    bool printDialog(PrintRequest& request) override;
+    std::int32_t chooseColor(std::int32_t initial, const QString& title, bool& ok) override;
 
 private:
+    struct PrintAnswer {
+        int fromPage;   // 0: all pages
+        int toPage;
+        QString pdfPath;
+    };
+
     std::deque<int> m_answers;
     std::deque<QString> m_inputs;
     std::deque<std::function<int(QDialog&)>> m_dialogs;
+    std::deque<PrintAnswer> m_prints;
+    std::deque<std::optional<std::int32_t>> m_colors;
     QList<Shown> m_shown;
 };

@@ -29,6 +29,8 @@ bool TestEnvironment::startProgram(const QString& path)
 
 bool TestEnvironment::openDocument(const QString& path)
 {
+    if (!openWorks)
+        return false;
     opened << path;
     return true;
 }

@@ -23,6 +23,7 @@ public:
     QHash<QString, QString> settings;
     QStringList started;
     QStringList opened;     // documents opened with the default application
+    bool openWorks = true;  // false: no application opens a document
 
     QString logOnName() const override { return user; }
     QString languageName() const override { return language; }
