@@ -34,3 +34,14 @@ int UnattendedDialogService::exec(QDialog&)
 {
     return 0;
 }
+
+bool UnattendedDialogService::printDialog(PrintRequest&)
+{
+    return false;
+}
+
+std::int32_t UnattendedDialogService::chooseColor(std::int32_t initial, const QString&, bool& ok)
+{
+    ok = false;
+    return initial;
+}

@@ -3,7 +3,7 @@
 // command-line evaluation). Nothing is shown: every message box is recorded
 // and answered with its cancelling choice (Cancel, No, Abort; OK when it is
 // the only button), so a procedure that reports an error stops there; input
-// boxes are answered empty, modal dialogs are rejected. The caller reads what
+// boxes are answered empty, modal, print and colour dialogs are cancelled. The caller reads what
 // was reported and turns it into its own message. It installs itself while it
 // lives.
 #include "DialogService.h"
@@ -30,6 +30,8 @@ public:
                const QString& helpFile = {}, int helpContext = 0) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultText = {}) override;
     int exec(QDialog& dialog) override;
+    bool printDialog(PrintRequest& request) override;
+    std::int32_t chooseColor(std::int32_t initial, const QString& title, bool& ok) override;
 
 private:
     QList<Message> m_messages;
