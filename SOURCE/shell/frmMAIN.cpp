@@ -6,6 +6,7 @@
 #include "FileSystem.h"
 #include "HelpViewer.h"
 #include "Pictures.h"
+#include "RecordCommands.h"
 #include "QtDialogService.h"
 #include "RuntimeError.h"
 #include "StatusPanel.h"
@@ -134,6 +135,7 @@ frmMAIN::frmMAIN(const QString& programFolder, SystemEnvironment* environment)
     createMenus();
     createStatusBar();
     createKeys();
+    m_records = new RecordCommands(*this);
     QtDialogService::setHelpHandler(openHelpFromMessage);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMAIN::endSession);
 }

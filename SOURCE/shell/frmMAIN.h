@@ -19,6 +19,7 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class RecordCommands;
 class StatusPanel;
 class mdiAUTOSTART;
 
@@ -51,6 +52,8 @@ public:
     WorkingContext& context() { return m_context; }
     QMdiArea* mdiArea() const { return m_mdi; }
     mdiAUTOSTART* startScreen() const { return m_mdiAUTOSTART; }
+    // "&Neu", "&Öffnen", "&Auswahl", "&Löschen" and the input panels 8 and 9.
+    RecordCommands& records() const { return *m_records; }
     StatusPanel* panel(int number) const;
     // A menu or menu item by its name; for a menu, the item that opens it.
     QAction* action(const QString& name) const;
@@ -120,6 +123,7 @@ private:
     QHash<QString, QMenu*> m_menus;
     QList<StatusPanel*> m_panels;
     QHash<int, std::function<void()>> m_panelCommands;
+    RecordCommands* m_records = nullptr;
     State m_state = State::Start;
     UnloadMode m_unloadMode = UnloadMode::ControlMenu;
     bool m_ended = false;
