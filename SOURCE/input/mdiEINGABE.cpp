@@ -9,6 +9,7 @@
 #include "WorkingContext.h"
 #include "clsDATEN.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cfenv>
 #include <cmath>
@@ -79,6 +79,7 @@ void mdiEINGABE::createControls()
     m_lblKEN = label("lblKEN", "Datensatz", m_fraKEN);
     m_txtKEN = textBox("txtKEN", m_fraKEN);
     m_txtKEN->setMaxLength(CodeLength);
+    m_txtKEN->installEventFilter(this);
     m_lblKOM = label("lblKOM", "Kommentar", m_fraKEN);
     m_txtKOM = textBox("txtKOM", m_fraKEN);
     m_txtKOM->setMaxLength(CommentLength);
@@ -91,7 +92,6 @@ void mdiEINGABE::createControls()
     line->addWidget(m_txtKOM, 1);
     m_txtKEN->setFixedWidth(Twips::toPixelsX(1500, this));
     m_fraKEN->setFixedSize(Twips::toPixelsX(TabWidth, this), Twips::toPixelsY(RecordLineHeight, this));
-    m_txtKEN->installEventFilter(this);
 
     m_SSTab = new QTabWidget(this);
     m_SSTab->setObjectName("SSTab");
@@ -238,14 +238,17 @@ bool mdiEINGABE::checkCode()
 
 bool mdiEINGABE::eventFilter(QObject* watched, QEvent* event)
 {
+    // Validated when the user moves the focus from the code to another
+    // control; the form being shown or a message box taking it is no leaving.
     if (watched == m_txtKEN && event->type() == QEvent::FocusOut && !m_checkingCode) {
-        // Leaving the field, not the window (a message box, another window).
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            QTimer::singleShot(0, this, [this] {
-                if (!m_txtKEN->hasFocus())
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason
+            || reason == Qt::ShortcutFocusReason)
+            QMetaObject::invokeMethod(this, [this] {
+                QWidget* now = QApplication::focusWidget();
+                if (now && now != m_txtKEN && isAncestorOf(now))
                     checkCode();
-            });
+            }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }

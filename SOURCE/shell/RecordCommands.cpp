@@ -52,6 +52,11 @@ RecordCommands::RecordCommands(frmMAIN& main) : QObject(&main), m_main(main)
 
 RecordCommands::~RecordCommands() = default;
 
+mdiEINGABE* RecordCommands::inputForm() const
+{
+    return m_input;
+}
+
 bool RecordCommands::selectRecords(const QString& mode)
 {
     m_main.Tag = mode;
@@ -69,7 +74,6 @@ void RecordCommands::showInputForm()
     m_inputWindow = m_main.mdiArea()->addSubWindow(m_input, Qt::SubWindow | Qt::FramelessWindowHint);
     m_inputWindow->setObjectName("mdiEINGABE_window");
     m_inputWindow->showMaximized();
-    m_input->setFocus();
 }
 
 void RecordCommands::unloadInputForm()

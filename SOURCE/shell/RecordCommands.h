@@ -23,7 +23,7 @@ public:
     ~RecordCommands() override;
 
     // The open input form, or null.
-    mdiEINGABE* inputForm() const { return m_input; }
+    mdiEINGABE* inputForm() const;
 
     void mnuNEU_Click();
     void mnuOEFFNEN_Click();
