@@ -1,6 +1,7 @@
 // The record commands "&Neu", "&Öffnen", "&Auswahl", "&Löschen" and the input
 // panels "OK" and "Abbrechen" on a demo installation.
 #include "MainFixture.h"
+#include "QtGridWidget.h"
 #include "RecordCommands.h"
 #include "StatusPanel.h"
 #include "TestMain.h"
@@ -22,6 +23,10 @@ mdiEINGABE& newInput(MainFixture& f, const QString& code, const QString& grainDe
     form->txtKEN()->setText(code);
     form->txtKOM()->setText("neu");
     form->txtRHS()->setText(grainDensity);
+    // One specimen, complete.
+    const QStringList row{"0", "S01", "150", "130", "42", "5", "2", ""};
+    for (int c = 1; c < row.size(); ++c)
+        form->msgFLX()->setTextMatrix(1, c, row[c]);
     return *form;
 }
 }
@@ -191,7 +196,8 @@ void RecordCommandsTest::newRecordDoesNotInheritADeletedOnesRows()
     QCOMPARE(f.scalar("SELECT [ID] FROM [E1] WHERE [KEN]='NEU2'").toInt(), 2);
     QCOMPARE(f.count("SELECT * FROM [A1] WHERE [ID]=2"), 0);
     QCOMPARE(f.count("SELECT * FROM [A2] WHERE [ID]=2"), 0);
-    QCOMPARE(f.count("SELECT * FROM [E2] WHERE [ID]=2"), 0);
+    QCOMPARE(f.count("SELECT * FROM [E2] WHERE [ID]=2"), 1);
+    QCOMPARE(f.scalar("SELECT [M1] FROM [E2] WHERE [ID]=2").toString(), "150");
 }
 
 void RecordCommandsTest::pseudoRecordCodeIsNoRecord()

@@ -2,14 +2,20 @@
 
 #include "DialogService.h"
 #include "ErrorHandler.h"
+#include "DataCommand.h"
 #include "KeypadDecimal.h"
+#include "NumberFormat.h"
+#include "PictureSurface.h"
+#include "QtGridWidget.h"
 #include "SymbolEncoding.h"
 #include "Twips.h"
 #include "Value.h"
 #include "WorkingContext.h"
 #include "clsDATEN.h"
+#include "clsFLX.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
@@ -28,11 +34,27 @@ namespace {
 constexpr double TabWidth = 11340;
 constexpr double TabHeight = 7938;
 constexpr double RecordLineHeight = 567;
+constexpr double GridWidth = 7400;
+constexpr double GridHeight = 5600;
+// The specimen table: grid column, E2 column.
+const char* const SpecimenColumns[] = {"I1", "CONT", "M1", "M2", "MC", "D", "H", "V"};
+constexpr int SpecimenColumnCount = 8;
+constexpr int ContainerCol = 1;
+constexpr int M2Col = 3;
+constexpr int MCCol = 4;
+constexpr int DCol = 5;
+constexpr int HCol = 6;
+constexpr int VCol = 7;
 constexpr int CodeLength = 8;
 constexpr int CommentLength = 50;
 // The value of π the volumes are computed with.
 constexpr double Pi = 3.1415925;
 const QString DataError = QStringLiteral("Datenfehler");
+
+bool readsAsNumber(const QString& text, double& number)
+{
+    return Value::parseNumber(text, number);
+}
 
 QLabel* label(const QString& name, const QString& text, QWidget* parent)
 {
@@ -143,6 +165,15 @@ QWidget* mdiEINGABE::createSpecimenPage()
 {
     auto* page = new QFrame;
     page->setObjectName("fraREITER_1");
+    m_msgFLX = new QtGridWidget(page);
+    m_msgFLX->setObjectName("msgFLX_0");
+    m_msgFLX->setFixedSize(Twips::toPixelsX(GridWidth, this), Twips::toPixelsY(GridHeight, this));
+    m_txtFLX = new QLineEdit(page);
+    m_txtFLX->setObjectName("txtFLX_0");
+    m_cboFLX = new QComboBox(page);
+    m_cboFLX->setObjectName("cboFLX_0");
+    m_picFLX = new PictureSurface(page);
+    m_picFLX->setObjectName("picFLX_0");
     m_cmdH = button("cmdH_0", "Zeile einfügen", page);
     m_cmdW = button("cmdW_0", "Zeile entfernen", page);
     m_cmdK = button("cmdK_0", "Kopieren", page);
@@ -152,8 +183,9 @@ QWidget* mdiEINGABE::createSpecimenPage()
         buttons->addWidget(command);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(page);
-    layout->addStretch(1);
+    layout->addWidget(m_msgFLX, 0, Qt::AlignHCenter);
     layout->addLayout(buttons);
+    layout->addStretch(1);
     return page;
 }
 
@@ -174,6 +206,7 @@ void mdiEINGABE::Form_Load()
     m_E2 = std::make_unique<clsDATEN>(m_context);
     m_E2->setETABELLE("E2");
     readPresets();
+    configureGrid();
     m_SSTab->setCurrentIndex(0);
     EINGABEERGAENZEN();
 }
@@ -200,6 +233,47 @@ void mdiEINGABE::readPresets()
     });
 }
 
+void mdiEINGABE::configureGrid()
+{
+    m_FLX = std::make_unique<clsFLX>();
+    clsFLX& flx = *m_FLX;
+    flx.setEFLX(m_msgFLX);
+    flx.setETXT(m_txtFLX);
+    flx.setEPIC(m_picFLX);
+    flx.setECBO(m_cboFLX);
+    flx.setELSB({15, 15, 15, 15, 15, 15, 15, 15});
+    flx.setELST1({"Lfd.", "Cont.", "m{t,1}1", "m{t,1}2", "m{t,1}C", "d", "h", "V"});
+    flx.setELST2({"Nr.", "", "[g]", "[g]", "[g]", "[cm]", "[cm]", "[cm³]"});
+    flx.setELSTTT({"", "Container", "Masse m1", "Masse m2", "Masse mC", "Durchmesser der Probe", "Höhe der Probe",
+                   "Volumen der Probe"});
+    QStringList names;
+    for (const QString& name : m_containerNames)
+        names << name;
+    flx.setELCBO(ContainerCol, names);
+    flx.setELSTYP({1, 7, 0, 0, 0, 0, 0, 0});
+    flx.setELFORMAT({"#0", "", "#0.000", "#0.000", "#0.000", "#0.00", "#0.00", "#0.00"});
+    flx.setELA({1, 2, 2, 2, 2, 2, 2, 2});
+    flx.SCHRIFTEINSTELLUNGEN(QString(), 11, false, false, false, 0);
+    flx.BESCHRIFTEN();
+    flx.AKTUALISIEREN();
+
+    connect(m_msgFLX, &QTableWidget::currentCellChanged, this, [this] {
+        EINGABEERGAENZEN();
+        containerChanged();
+    });
+    connect(m_cboFLX, &QComboBox::editTextChanged, this, &mdiEINGABE::containerChanged);
+    connect(m_cmdH, &QPushButton::clicked, this, [this] {
+        m_FLX->EINFUEGEN(0);
+        m_FLX->ZEILEEINFUEGEN();
+    });
+    connect(m_cmdW, &QPushButton::clicked, this, [this] {
+        m_FLX->EINFUEGEN(0);
+        m_FLX->ZEILEENTFERNEN();
+    });
+    connect(m_cmdK, &QPushButton::clicked, this, [this] { m_FLX->BEARBEITEN(-1); });
+    connect(m_cmdE, &QPushButton::clicked, this, [this] { m_FLX->EINFUEGEN(-1); });
+}
+
 // Completion ------------------------------------------------------------------
 
 QString mdiEINGABE::volumeText(const QString& d, const QString& h)
@@ -219,8 +293,32 @@ QString mdiEINGABE::volumeText(const QString& d, const QString& h)
 void mdiEINGABE::EINGABEERGAENZEN()
 {
     double number = 0;
-    if (!Value::parseNumber(m_txtRHW->text(), number))
+    if (!readsAsNumber(m_txtRHW->text(), number))
         m_txtRHW->setText("1");
+    QtGridWidget& grid = *m_msgFLX;
+    // A container without a mass weighs nothing, shown as the column shows numbers.
+    const QString noMass = NumberFormat::format(Value(0.0), "#0.000");
+    GridUpdate update(grid);
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+        if (!readsAsNumber(grid.TextMatrix(r, MCCol), number))
+            grid.setTextMatrix(r, MCCol, noMass);
+        const QString volume = volumeText(grid.TextMatrix(r, DCol), grid.TextMatrix(r, HCol));
+        if (!volume.isEmpty())
+            grid.setTextMatrix(r, VCol, volume);
+    }
+}
+
+void mdiEINGABE::containerChanged()
+{
+    QtGridWidget& grid = *m_msgFLX;
+    GridUpdate update(grid);
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+        const QString container = grid.TextMatrix(r, ContainerCol);
+        // An empty name names no container.
+        for (std::size_t j = 0; j < m_containerNames.size(); ++j)
+            if (!container.isEmpty() && container == m_containerNames[j])
+                grid.setTextMatrix(r, MCCol, Value(m_containerMasses[j]).toText());
+    }
 }
 
 // Code check ------------------------------------------------------------------
@@ -261,16 +359,21 @@ void mdiEINGABE::OEFFNEN(std::int32_t AKTID)
     m_E1->setESPIDW(AKTID);
     handler.step([&] {
         QString text;
-        if (!m_E1->DTVT("KEN", text))
+        if (!m_E1->DTFT("KEN", text))
             return;
         m_txtKEN->setText(text);
-        if (m_E1->DTVT("KOM", text))
+        if (m_E1->DTFT("KOM", text))
             m_txtKOM->setText(text);
         for (auto [column, box] : {std::pair{"RHS", m_txtRHS}, std::pair{"RHW", m_txtRHW}}) {
-            if (!m_E1->DTVT(column, text))
+            if (!m_E1->DTFT(column, text))
                 return;
             box->setText(text);
         }
+        m_E2->setESPIDW(AKTID);
+        for (int c = 0; c < SpecimenColumnCount; ++c)
+            if (!m_E2->DTFF(SpecimenColumns[c], *m_msgFLX, QString::number(c), "I1"))
+                break;
+        m_FLX->AKTUALISIEREN();
     });
 }
 
@@ -279,17 +382,44 @@ bool mdiEINGABE::OK(std::int32_t AKTID)
     ErrorHandler handler("OK", ErrorHandler::German);
     bool written = false;
     handler.step([&] {
+        // What is still being typed over a cell belongs to the input.
+        m_FLX->EINFUEGEN(0);
         EINGABEERGAENZEN();
+        checkRows();
+        DataCommand command(m_context.cnnX());
         m_E1->setESPIDW(AKTID);
-        if (!m_E1->DVTT("KEN", m_txtKEN->text()))
+        if (!m_E1->DFTT("KEN", m_txtKEN->text()))
             return;
-        m_E1->DVTT("KOM", m_txtKOM->text());
-        if (!m_E1->DVTB("AKT", true) || !m_E1->DVTT("RHS", m_txtRHS->text())
-            || !m_E1->DVTT("RHW", m_txtRHW->text()))
+        m_E1->DFTT("KOM", m_txtKOM->text());
+        if (!m_E1->DVTB("AKT", true) || !m_E1->DFTT("RHS", m_txtRHS->text())
+            || !m_E1->DFTT("RHW", m_txtRHW->text()))
             return;
+        m_E2->setESPIDW(AKTID);
+        for (int c = 0; c < SpecimenColumnCount; ++c)
+            if (!m_E2->DFTF(SpecimenColumns[c], *m_msgFLX, QString::number(c), "I1"))
+                return;
+        command.end();
         written = true;
     });
     return written;
+}
+
+void mdiEINGABE::checkRows()
+{
+    const QtGridWidget& grid = *m_msgFLX;
+    if (!grid.Enabled())
+        return;
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
+        double m2 = 0, mC = 0;
+        QString problem;
+        if (!readsAsNumber(grid.TextMatrix(r, M2Col), m2) || !readsAsNumber(grid.TextMatrix(r, MCCol), mC))
+            problem = ": mc und m2 müssen angegeben werden!";
+        else if (!(m2 - mC > 0))
+            problem = ": m2 - mc <= 0!";
+        if (!problem.isEmpty())
+            DialogService::instance().msgBox("Zeile " + QString::number(r) + problem, Msg::OkOnly | Msg::Exclamation,
+                                             DataError);
+    }
 }
 
 // Layout ----------------------------------------------------------------------

@@ -10,13 +10,17 @@
 #include <memory>
 #include <vector>
 
+class PictureSurface;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QtGridWidget;
 class WorkingContext;
 class clsDATEN;
+class clsFLX;
 
 class mdiEINGABE : public QWidget {
     Q_OBJECT
@@ -32,6 +36,8 @@ public:
     // Fills in what the input leaves to the program: the water density,
     // container masses and volumes.
     void EINGABEERGAENZEN();
+    // Writes the preset mass of each row's container into its mC cell.
+    void containerChanged();
     // The code check: an empty or blank code is reported and the focus goes
     // back to txtKEN. True when the code is given.
     bool checkCode();
@@ -53,6 +59,10 @@ public:
     QPushButton* cmdW() const { return m_cmdW; }
     QPushButton* cmdK() const { return m_cmdK; }
     QPushButton* cmdE() const { return m_cmdE; }
+    QtGridWidget* msgFLX() const { return m_msgFLX; }
+    QLineEdit* txtFLX() const { return m_txtFLX; }
+    QComboBox* cboFLX() const { return m_cboFLX; }
+    clsFLX& FLX() const { return *m_FLX; }
 
 signals:
     // Ctrl+S: the command panel "OK".
@@ -69,8 +79,10 @@ private:
     void createKeys();
     void Form_Load();
     void readPresets();
+    void configureGrid();
+    // The row checks before saving: they warn and never stop the save.
+    void checkRows();
     void layOut();
-    // The form's own error handler: "VB-Fehler: " titled with the procedure.
     WorkingContext& m_context;
     std::unique_ptr<clsDATEN> m_E1;
     std::unique_ptr<clsDATEN> m_E2;
@@ -92,5 +104,10 @@ private:
     QPushButton* m_cmdW;
     QPushButton* m_cmdK;
     QPushButton* m_cmdE;
+    QtGridWidget* m_msgFLX;
+    QLineEdit* m_txtFLX;
+    QComboBox* m_cboFLX;
+    PictureSurface* m_picFLX;
+    std::unique_ptr<clsFLX> m_FLX;
     bool m_checkingCode = false;
 };
