@@ -1,12 +1,16 @@
 // The input form: its defaults, the volume, the code check, the length
 // limits, its keys and its layout.
 #include "MainFixture.h"
+#include "QtGridWidget.h"
+#include "StatusPanel.h"
+#include "clsFLX.h"
 #include "RecordCommands.h"
 #include "TestMain.h"
 #include "Value.h"
 #include "mdiEINGABE.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -20,6 +24,31 @@ mdiEINGABE& newForm(MainFixture& f)
         qFatal("no input form");
     form->window()->activateWindow();
     return *form;
+}
+
+// Writes the rows' cells from column 1 on.
+void fill(mdiEINGABE& form, const QList<QStringList>& rows)
+{
+    QtGridWidget& grid = *form.msgFLX();
+    grid.setRows(int(rows.size()) + 1);
+    form.FLX().NUMMERIEREN();
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            grid.setTextMatrix(r + 1, c + 1, rows[r][c]);
+}
+
+// The stored specimens of a record, a line of texts per row.
+QStringList specimens(MainFixture& f, int id)
+{
+    QStringList lines;
+    for (Recordset rows(f.db(), "SELECT * FROM [E2] WHERE [ID]=? ORDER BY [I1]", {Value(id)}); !rows.IsEOF();
+         rows.MoveNext()) {
+        QStringList cells;
+        for (int c = 0; c < rows.FieldCount(); ++c)
+            cells << rows.Field(c).toText();
+        lines << cells.join("|");
+    }
+    return lines;
 }
 }
 
@@ -39,6 +68,15 @@ private slots:
     void keypadDecimalTypesTheSeparator();
     void ctrlSSavesThroughThePanel();
     void layout();
+    void newFormGrid();
+    void volumeWhenTheCellMoves();
+    void rowChecks_data();
+    void rowChecks();
+    void containerChange();
+    void openAndSaveUnchanged();
+    void openEditorIsSaved();
+    void numberNotReadInTheContext_data();
+    void numberNotReadInTheContext();
 };
 
 void mdiEINGABETest::newFormDefaults()
@@ -204,6 +242,136 @@ void mdiEINGABETest::layout()
     QCOMPARE(form.SSTab()->x(), (1400 - form.SSTab()->width()) / 2);
     QCOMPARE(form.fraKEN()->x(), form.SSTab()->x());
     QCOMPARE(form.fraKEN()->y(), int(1.5 * frame) - int(1.15 * frame));
+}
+
+void mdiEINGABETest::newFormGrid()
+{
+    MainFixture f;
+    mdiEINGABE& form = newForm(f);
+    QtGridWidget& grid = *form.msgFLX();
+    QCOMPARE(grid.Rows(), 2);
+    QCOMPARE(grid.Cols(), 8);
+    QCOMPARE(grid.TextMatrix(1, 0), "0");
+    QCOMPARE(grid.TextMatrix(1, 4), "0,000");
+    QCOMPARE(grid.TextMatrix(0, 2), "m{t,1}1");
+    QVERIFY(grid.Enabled());
+}
+
+void mdiEINGABETest::volumeWhenTheCellMoves()
+{
+    MainFixture f;
+    mdiEINGABE& form = newForm(f);
+    fill(form, {{"", "", "", "", "10", "2", "99"}, {"", "", "", "", "10", "", "99"}});
+    QtGridWidget& grid = *form.msgFLX();
+    grid.setCurrentCell(1, 2);
+    grid.setCurrentCell(2, 3);
+    QCOMPARE(grid.TextMatrix(1, 7), "157,08");
+    QCOMPARE(grid.TextMatrix(2, 7), "99");   // kept while h is missing
+}
+
+void mdiEINGABETest::rowChecks_data()
+{
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("m2 below mC")
+        << QList<QStringList>{{"", "100", "20", "25"}} << QStringList{"Zeile 1: m2 - mc <= 0!"};
+    QTest::newRow("m2 missing in rows 1 and 3")
+        << QList<QStringList>{{"", "100", "", "25"}, {"", "100", "80", "25"}, {"", "100", "", "25"}}
+        << QStringList{"Zeile 1: mc und m2 müssen angegeben werden!", "Zeile 3: mc und m2 müssen angegeben werden!"};
+}
+
+void mdiEINGABETest::rowChecks()
+{
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QStringList, messages);
+    MainFixture f;
+    mdiEINGABE& form = newForm(f);
+    form.txtKEN()->setText("K1");
+    fill(form, rows);
+    f.window->stbMAIN_PanelClick(8);
+    QCOMPARE(f.dialogs.messageTexts(), messages);
+    for (const auto& shown : f.dialogs.messages()) {
+        QCOMPARE(shown.title, "Datenfehler");
+        QCOMPARE(shown.style, Msg::OkOnly | Msg::Exclamation);
+    }
+    QVERIFY(!f.window->records().inputForm());   // saved all the same
+    QCOMPARE(specimens(f, 3).size(), rows.size());
+}
+
+void mdiEINGABETest::containerChange()
+{
+    MainFixture f;
+    f.window->context().cnnX_V().execute("INSERT INTO [VALDOR_V1] ([IDC],[CONT],[MC]) VALUES (7,'T5',12.5)");
+    mdiEINGABE& form = newForm(f);
+    fill(form, {{"T5", "", "", "1"}, {"S02", "", "", "1"}, {"t5", "", "", "1"}, {"", "", "", "1"}});
+    QCOMPARE(form.cboFLX()->count() >= 0, true);
+    form.cboFLX()->setEditText("x");
+    QtGridWidget& grid = *form.msgFLX();
+    QCOMPARE(grid.TextMatrix(1, 4), "12,5");
+    QCOMPARE(grid.TextMatrix(2, 4), "41,87");
+    QCOMPARE(grid.TextMatrix(3, 4), "1");   // names compare with case
+    QCOMPARE(grid.TextMatrix(4, 4), "1");   // no container
+}
+
+void mdiEINGABETest::openAndSaveUnchanged()
+{
+    MainFixture f;
+    const QStringList before = specimens(f, 1);
+    f.selectInDialog({"B1-3.2"});
+    f.window->action("mnuOEFFNEN")->trigger();
+    mdiEINGABE* form = f.window->records().inputForm();
+    QVERIFY(form);
+    QtGridWidget& grid = *form->msgFLX();
+    QCOMPARE(grid.Rows(), 4);
+    QCOMPARE(grid.TextMatrix(1, 1), "S01");
+    QCOMPARE(grid.TextMatrix(2, 0), "1");
+    QCOMPARE(grid.TextMatrix(1, 4), "42,150");
+    f.dialogs.answer(Msg::Yes);
+    f.window->stbMAIN_PanelClick(8);
+    QVERIFY(!f.window->records().inputForm());
+    QCOMPARE(specimens(f, 1), before);
+    QCOMPARE(f.scalar("SELECT [KOM] FROM [E1] WHERE [ID]=1").toString(), "Ton, steif, Bohrung B1 3,2 m");
+}
+
+void mdiEINGABETest::openEditorIsSaved()
+{
+    MainFixture f;
+    mdiEINGABE& form = newForm(f);
+    form.txtKEN()->setText("K1");
+    fill(form, {{"", "100", "80", "25"}});
+    form.msgFLX()->setCurrentCell(1, 2);
+    form.FLX().BEARBEITEN(0);
+    QVERIFY(form.FLX().editing());
+    form.txtFLX()->setText("123,4");
+    QTest::keyClick(form.txtFLX(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(!f.window->records().inputForm());
+    QCOMPARE(f.scalar("SELECT [M1] FROM [E2] WHERE [ID]=3").toString(), "123,4");
+}
+
+void mdiEINGABETest::numberNotReadInTheContext_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("mass");
+    QTest::newRow("comma in English") << "en" << "12,5";
+    QTest::newRow("letters") << "de" << "abc";
+}
+
+void mdiEINGABETest::numberNotReadInTheContext()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, mass);
+    MainFixture f(language);
+    mdiEINGABE& form = newForm(f);
+    form.txtKEN()->setText("K1");
+    fill(form, {{"", "100", "80", "25"}, {"", mass, "80", "25"}});
+    f.window->stbMAIN_PanelClick(8);
+    const QStringList shown = f.dialogs.messageTexts();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.front().contains("M1") && shown.front().contains("Zeile 2") && shown.front().contains(mass),
+             qPrintable(shown.front()));
+    QVERIFY(f.window->records().inputForm());   // stays to be corrected
+    QCOMPARE(f.count("SELECT * FROM [E1] WHERE [KEN]='K1'"), 0);
+    QCOMPARE(f.count("SELECT * FROM [E2] WHERE [ID]=3"), 0);
 }
 
 VALDOR_TEST_MAIN(mdiEINGABETest)

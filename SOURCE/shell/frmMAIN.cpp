@@ -15,6 +15,7 @@
 #include "WaitCursor.h"
 #include "clsKOMPRIMIEREN.h"
 #include "frmINFO.h"
+#include "frmVVORGABEN.h"
 #include "mdiAUTOSTART.h"
 
 #include <QApplication>
@@ -169,6 +170,7 @@ void frmMAIN::createMenus()
     connect(action("mnuSPEICHERN"), &QAction::triggered, this, &frmMAIN::mnuSPEICHERN_Click);
     connect(action("mnuBEENDEN"), &QAction::triggered, this, &frmMAIN::mnuBEENDEN_Click);
     connect(action("mnuKOMPRIMIEREN"), &QAction::triggered, this, &frmMAIN::mnuKOMPRIMIEREN_Click);
+    connect(action("mnuVVORGABEN"), &QAction::triggered, this, &frmMAIN::mnuVVORGABEN_Click);
     connect(menu("mnuFRAGEZEICHEN"), &QMenu::aboutToShow, this, &frmMAIN::mnuFRAGEZEICHEN_Click);
     connect(action("mnuHILFE"), &QAction::triggered, this, &frmMAIN::mnuHILFE_Click);
     connect(action("mnuREADME"), &QAction::triggered, this, &frmMAIN::mnuREADME_Click);
@@ -462,6 +464,26 @@ void frmMAIN::mnuSPEICHERN_Click()
 void frmMAIN::mnuKOMPRIMIEREN_Click()
 {
     clsKOMPRIMIEREN(m_context, caption("mnuKOMPRIMIEREN")).KOMPRIMIEREN();
+}
+
+void frmMAIN::mnuVVORGABEN_Click()
+{
+    ErrorHandler handler(caption("mnuVVORGABEN"));
+    bool stored = false;
+    bool quit = false;
+    handler.step([&] {
+        frmVVORGABEN dialog(m_context, this);
+        connect(&dialog, &frmVVORGABEN::cancelPanelRequested, this, [this] { stbMAIN_PanelClick(9); });
+        connect(&dialog, &frmVVORGABEN::helpRequested, this, &frmMAIN::mnuHILFE_Click);
+        stored = DialogService::instance().exec(dialog) == QDialog::Accepted;
+        quit = dialog.quitRequested();
+    });
+    // The presets are their own database, shared by every project: only
+    // where they live in the working copy do they change the project.
+    if (stored && m_context.developmentContext())
+        m_context.GEAENDERT = true;
+    if (quit)
+        mnuBEENDEN_Click();
 }
 
 // Info and help -------------------------------------------------------------

@@ -89,6 +89,7 @@ public slots:
     void mnuSPEICHERN_Click();
     void mnuBEENDEN_Click();
     void mnuKOMPRIMIEREN_Click();
+    void mnuVVORGABEN_Click();
     void mnuFRAGEZEICHEN_Click();
     void mnuHILFE_Click();
     void mnuREADME_Click();
