@@ -303,7 +303,7 @@ void mdiEINGABE::EINGABEERGAENZEN()
         if (!readsAsNumber(grid.TextMatrix(r, MCCol), number))
             grid.setTextMatrix(r, MCCol, noMass);
         const QString volume = volumeText(grid.TextMatrix(r, DCol), grid.TextMatrix(r, HCol));
-        if (!volume.isEmpty())
+        if (!volume.isEmpty() && volume != grid.TextMatrix(r, VCol))
             grid.setTextMatrix(r, VCol, volume);
     }
 }
