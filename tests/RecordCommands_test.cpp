@@ -8,6 +8,9 @@
 #include "mdiEINGABE.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include "mdiAUTOSTART.h"
 #include <QLineEdit>
 
 namespace {
@@ -75,6 +78,8 @@ void RecordCommandsTest::cancelDiscardsTheInput()
     f.window->stbMAIN_PanelClick(9);
     QVERIFY(!input(f));
     QCOMPARE(f.window->state(), frmMAIN::State::Start);
+    QVERIFY(f.window->startScreen()->isVisible());
+    QCOMPARE(f.window->mdiArea()->activeSubWindow()->widget(), f.window->startScreen());
     QVERIFY(!f.window->panel(8)->isVisibleTo(f.window.get()));
     QCOMPARE(f.count("SELECT * FROM [E1]"), 2);
     QVERIFY(!f.window->context().GEAENDERT);

@@ -47,13 +47,16 @@ void frmVVORGABEN::createControls()
     QFont bold = font();
     bold.setBold(true);
     frame->setFont(bold);
+    // Only the frame's caption is bold.
+    QFont plain = font();
+    plain.setBold(false);
     m_msgFLX = new QtGridWidget(frame);
     m_msgFLX->setObjectName("msgFLX_0");
-    m_msgFLX->setFont(font());
+    m_msgFLX->setFont(plain);
     m_msgFLX->setFixedSize(Twips::toPixelsX(GridWidth, this) + 40, Twips::toPixelsY(GridHeight, this));
     m_txtFLX = new QLineEdit(frame);
     m_txtFLX->setObjectName("txtFLX_0");
-    m_txtFLX->setFont(font());
+    m_txtFLX->setFont(plain);
     m_picFLX = new PictureSurface(frame);
     m_picFLX->setObjectName("picFLX_0");
     m_cmdH = new QPushButton("Zeile einfügen", frame);
@@ -61,7 +64,7 @@ void frmVVORGABEN::createControls()
     m_cmdW = new QPushButton("Zeile entfernen", frame);
     m_cmdW->setObjectName("cmdW_0");
     for (QPushButton* command : {m_cmdH, m_cmdW}) {
-        command->setFont(font());
+        command->setFont(plain);
         command->setAutoDefault(false);
     }
     auto* rows = new QHBoxLayout;

@@ -9,6 +9,7 @@
 #include "WaitCursor.h"
 #include "frmAUSWAHL.h"
 #include "frmMAIN.h"
+#include "mdiAUTOSTART.h"
 #include "mdiEINGABE.h"
 
 #include <QAction>
@@ -90,6 +91,12 @@ void RecordCommands::unloadInputForm()
 
 void RecordCommands::enterStart()
 {
+    // The start screen comes to the front again.
+    if (m_main.startScreen())
+        if (auto* window = qobject_cast<QMdiSubWindow*>(m_main.startScreen()->parentWidget())) {
+            window->showMaximized();
+            m_main.mdiArea()->setActiveSubWindow(window);
+        }
     m_main.setState(frmMAIN::State::Start);
     WaitCursor::normal();
 }
