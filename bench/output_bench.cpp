@@ -51,8 +51,18 @@ TableCells body()
     return cells;
 }
 
+// Every column but the running number gets statistics.
+QList<int> statisticsColumns()
+{
+    QList<int> columns(Columns, 1);
+    columns[0] = 0;
+    return columns;
+}
+
+// kept: the statistics of the drawing before, taken over and handed on as a
+// page keeps them between scroll steps.
 void drawTable(DrawingSurface& surface, QScrollBar* bar, const TableCells& head, const TableCells& rows,
-               bool withStatistics = true)
+               bool withStatistics = true, clsTABELLE::BodyStatistics* kept = nullptr)
 {
     clsTABELLE table;
     table.setEOBJEKT(&surface);
@@ -65,9 +75,7 @@ void drawTable(DrawingSurface& surface, QScrollBar* bar, const TableCells& head,
     QStringList formats(Columns, "0.000");
     formats[0] = "";
     table.setELFORMAT(formats);
-    QList<int> statistics(Columns, 1);
-    statistics[0] = 0;
-    table.setELMW(withStatistics ? statistics : QList<int>(Columns, 0));
+    table.setELMW(withStatistics ? statisticsColumns() : QList<int>(Columns, 0));
     float width = 0;
     std::int32_t colour = 0;
     table.LINIENEINSTELLUNGEN(0, width, colour);
@@ -75,9 +83,13 @@ void drawTable(DrawingSurface& surface, QScrollBar* bar, const TableCells& head,
     TableCells h = head;
     TableCells b = rows;
     TableCells s(Columns, 3);
+    if (kept)
+        table.setBodyStatistics(*kept);
     table.TABELLE(h, 0);
     table.TABELLE(b, 1);
     table.TABELLE(s, 2);
+    if (kept)
+        *kept = table.bodyStatistics();
 }
 
 // The same blocks, texts and rules, straight to QPainter: texts centred in
@@ -207,6 +219,11 @@ BENCHMARK(table_output)
         picture.cls();
         drawTable(picture, &bar, head, rows);
     }, 5);
+    clsTABELLE::BodyStatistics kept;
+    const double screenStatisticsKept = bestMilliseconds([&] {
+        picture.cls();
+        drawTable(picture, &bar, head, rows, true, &kept);
+    }, 5);
     const double screenWithoutStatistics = bestMilliseconds([&] {
         picture.cls();
         drawTable(picture, &bar, head, rows, false);
@@ -218,6 +235,7 @@ BENCHMARK(table_output)
         probe.setERZ(1);
         probe.setERO(8);
         probe.setELSB(QList<float>(Columns, ColumnWidth));
+        probe.setELMW(statisticsColumns());   // the rows in view end above the statistics
         TableCells h = head, b = rows;
         probe.TABELLE(h, 0);
         probe.TABELLE(b, 1);
@@ -234,8 +252,10 @@ BENCHMARK(table_output)
     }, 5);
     const QString rowsInView = QString("screen picture, rows %1 to %2 in view").arg(first).arg(last);
     report(qPrintable(rowsInView), screen, screenFloor);
+    report("  the same, statistics kept from the step before", screenStatisticsKept, screenFloor);
     report("  the same without statistics columns", screenWithoutStatistics, screenFloor);
     std::printf("(with statistics the table computes mean, deviation and coefficient of 13 columns\n"
-                " over all 10,000 rows; the direct drawing computes nothing)\n");
+                " over all 10,000 rows unless it is handed those of the unchanged rows; the direct\n"
+                " drawing computes nothing)\n");
     DialogService::install(nullptr);
 }

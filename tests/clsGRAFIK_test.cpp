@@ -110,20 +110,40 @@ private slots:
         QVERIFY(near(surface->texts[2].topLeft.x(), surface->texts[1].right()));
     }
 
+    // Exponent numbers come written with a point as well as with the
+    // context's separator; both are shown with the context's separator.
+    void exponentNotationIsRaised_data()
+    {
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("rewritten");
+        QTest::addColumn<QString>("mantissa");
+        QTest::newRow("point") << "." << "2.5E+04" << "2.5*10{h,3}+04" << "2.5*10";
+        QTest::newRow("comma context, point") << "," << "2.5E+04" << "2,5*10{h,3}+04" << "2,5*10";
+        QTest::newRow("comma context, comma") << "," << "2,5E+04" << "2,5*10{h,3}+04" << "2,5*10";
+        QTest::newRow("comma context, negative exponent") << "," << "1.5E-03" << "1,5*10{h,3}-03" << "1,5*10";
+        QTest::newRow("comma context, small e") << "," << "-1.5e-3" << "-1,5*10{h,2}-3" << "-1,5*10";
+    }
+
     void exponentNotationIsRaised()
     {
-        QString number = "2.5E+04";
+        QFETCH(QString, separator);
+        QFETCH(QString, text);
+        QFETCH(QString, rewritten);
+        QFETCH(QString, mantissa);
+        Value::setDecimalSeparator(separator);
+        QString number = text;
         grafik->TEXT(10, 20, number, 0, 0, 0, 0);
 
-        QCOMPARE(number, QString("2.5*10{h,3}+04"));
+        QCOMPARE(number, rewritten);
         QCOMPARE(surface->texts.size(), 2);
-        QCOMPARE(surface->texts[0].text, QString("2.5*10"));
+        QCOMPARE(surface->texts[0].text, mantissa);
         QVERIFY(near(surface->texts[0].topLeft.y(), 20));
         const auto& exponent = surface->texts[1];
-        QCOMPARE(exponent.text, QString("+04"));
+        QCOMPARE(exponent.text, rewritten.mid(rewritten.indexOf('}') + 1));
         QCOMPARE(exponent.font, arial(7));
         QVERIFY(near(exponent.topLeft.x(), surface->texts[0].right()));
-        QVERIFY(near(exponent.topLeft.y(), 20 - 0.25 * height("+04", arial(7))));
+        QVERIFY(near(exponent.topLeft.y(), 20 - 0.25 * height(exponent.text, arial(7))));
     }
 
     void plainNumbersAndTextsStayAsTheyAre_data()
@@ -132,6 +152,8 @@ private slots:
         QTest::newRow("number") << "2.5";
         QTest::newRow("word with e") << "Ende";
         QTest::newRow("negative exponent text") << "1.5E-03 g";
+        QTest::newRow("comma under a point context") << "2,5E+04";
+        QTest::newRow("two points") << "1.2.5E+04";
     }
 
     void plainNumbersAndTextsStayAsTheyAre()

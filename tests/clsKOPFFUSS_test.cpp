@@ -120,49 +120,41 @@ private slots:
         draw(surface, frameMm, screen, {"TE0001"});
         const double W = frameMm.width(), H = frameMm.height(), L = 15, R = 15;
 
-        const auto* title = surface.find("Valdor");
-        QVERIFY(title);
+        REQUIRE_TEXT(title, surface, "Valdor");
         QCOMPARE(title->font, arial(16, true));
         QVERIFY(near(title->topLeft.x(), L) && near(title->topLeft.y(), top));
         const double h16 = height(surface, "Valdor", arial(16, true));
         const double h10 = height(surface, "TE0001", arial(10));
 
-        const auto* codes = surface.find("Datensatz TE0001");
-        QVERIFY(codes);
+        REQUIRE_TEXT(codes, surface, "Datensatz TE0001");
         QCOMPARE(codes->font, arial(10));
         QVERIFY(near(codes->topLeft.x(), L) && near(codes->topLeft.y(), top + 9));
-        const auto* comment = surface.find("Probe aus Bohrung 3");
-        QVERIFY(comment);
+        REQUIRE_TEXT(comment, surface, "Probe aus Bohrung 3");
         QVERIFY(near(comment->topLeft.x(), L) && near(comment->topLeft.y(), top + 9 + 1.5 * h10));
 
-        const auto* project = surface.find("Projekt TE0000.00");
-        QVERIFY(project);
+        REQUIRE_TEXT(project, surface, "Projekt TE0000.00");
         QVERIFY(near(project->right(), W - R));
         QVERIFY(near(project->topLeft.y(), top + h16 - h10));
-        const auto* page = surface.find("Seite 1/1");
-        QVERIFY(page);
+        REQUIRE_TEXT(page, surface, "Seite 1/1");
         QVERIFY(near(page->topLeft.x(), project->topLeft.x() - width(surface, QString(15, ' ') + "Seite 1/1", arial(10))));
         QVERIFY(near(page->topLeft.y(), project->topLeft.y()));
 
         const double lh = height(surface, "A. Entwickler", arial(7));
         const double yF = H - bottom;
-        const auto* developer = surface.find("Programmentwicklung: A. Entwickler");
-        const auto* copyright = surface.find("Copyright © 2026 Bodenlabor");
-        QVERIFY(developer && copyright);
+        REQUIRE_TEXT(developer, surface, "Programmentwicklung: A. Entwickler");
+        REQUIRE_TEXT(copyright, surface, "Copyright © 2026 Bodenlabor");
         QCOMPARE(developer->font, arial(7));
         const double right = W - R - std::max(developer->size.width(), copyright->size.width());
         QVERIFY(near(developer->topLeft.x(), right) && near(developer->bottom(), yF));
         QVERIFY(near(copyright->topLeft.x(), right) && near(copyright->bottom(), yF + lh));
 
         const double xC = (L + W - R - copyright->size.width()) / 2;
-        const auto* date = surface.find("13.12.26");
-        const auto* time = surface.find("14:05");
-        QVERIFY(date && time);
+        REQUIRE_TEXT(date, surface, "13.12.26");
+        REQUIRE_TEXT(time, surface, "14:05");
         QVERIFY(near(date->topLeft.x() + date->size.width() / 2, xC) && near(date->bottom(), yF));
         QVERIFY(near(time->topLeft.x() + time->size.width() / 2, xC) && near(time->bottom(), yF + lh));
 
-        const auto* editor = surface.find("Bearbeiter: Dr. Muster");
-        QVERIFY(editor);
+        REQUIRE_TEXT(editor, surface, "Bearbeiter: Dr. Muster");
         QVERIFY(near(editor->topLeft.x(), L) && near(editor->bottom(), yF));
         QVERIFY(dialogs->shown().isEmpty());
     }
@@ -190,11 +182,25 @@ private slots:
                 QVERIFY(!text.text.startsWith("Datensatz"));
     }
 
+    void tooManyCodesEndWithDots_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<double>("frameWidth");
+        QStringList longCodes;
+        for (int i = 1; i <= 80; ++i)
+            longCodes << QString("WM%1").arg(i * 7919 % 1000000, 6, 10, QChar('0'));
+        for (const double width : {120.0, 160.0, 200.0, 240.0, 297.0, 350.0, 420.0}) {
+            QTest::newRow(qPrintable(QString("TE codes, %1 mm").arg(width))) << numberedCodes(80) << width;
+            QTest::newRow(qPrintable(QString("eight characters, %1 mm").arg(width))) << longCodes << width;
+        }
+    }
+
     void tooManyCodesEndWithDots()
     {
-        RecordingSurface surface(QSizeF(297, 210), "Printer");
-        const QStringList codes = numberedCodes(60);
-        draw(surface, QSizeF(297, 210), false, codes);
+        QFETCH(QStringList, codes);
+        QFETCH(double, frameWidth);
+        RecordingSurface surface(QSizeF(frameWidth, 210), "Printer");
+        draw(surface, QSizeF(frameWidth, 210), false, codes);
         const RecordingSurface::Text* line = nullptr;
         for (const auto& text : surface.texts)
             if (text.text.startsWith("Datensätze "))
@@ -203,12 +209,14 @@ private slots:
         QVERIFY(line->text.endsWith(", ..."));
         const QString shown = line->text.mid(QString("Datensätze ").size()).chopped(5);
         const QStringList shownCodes = shown.split(", ");
-        QVERIFY(shownCodes.size() > 10 && shownCodes.size() < 60);
+        QVERIFY(shownCodes.size() > 1 && shownCodes.size() < codes.size());
         QCOMPARE(shownCodes, codes.mid(0, shownCodes.size()));
-        // The next code did not fit beside the label between the margins.
-        const double available = 297 - 30 - width(surface, "Datensätze", arial(10));
-        QVERIFY(width(surface, shown + codes[shownCodes.size()] + ",", arial(10)) > available);
-        QVERIFY(width(surface, shown, arial(10)) <= available);
+        // The whole line stays between the margins; one more code would not have.
+        const double available = frameWidth - 30;
+        QVERIFY(near(line->topLeft.x(), 15));
+        QVERIFY2(line->size.width() <= available, qPrintable(QString::number(line->size.width() - available)));
+        const QString longer = "Datensätze " + shown + ", " + codes[shownCodes.size()] + ", ...";
+        QVERIFY(width(surface, longer, arial(10)) > available);
     }
 
     void emptyCommentAndNoPageNumber()
@@ -219,9 +227,10 @@ private slots:
             QVERIFY(!text.text.startsWith("Seite"));
             QVERIFY(!text.text.isEmpty());
         }
-        const auto* project = surface.find("Projekt TE0000.00");
-        QVERIFY(project && near(project->right(), 297 - 15));
-        QVERIFY(near(surface.find("Datensatz TE0001")->topLeft.y(), 15 + 9));
+        REQUIRE_TEXT(project, surface, "Projekt TE0000.00");
+        QVERIFY(near(project->right(), 297 - 15));
+        REQUIRE_TEXT(codes, surface, "Datensatz TE0001");
+        QVERIFY(near(codes->topLeft.y(), 15 + 9));
     }
 
     void otherScalesAreKept_data()
@@ -248,10 +257,12 @@ private slots:
         QCOMPARE(after.width, before.width);
         QCOMPARE(after.height, before.height);
         // The margins are still 15 mm on the sheet.
-        const auto* title = surface.find("Valdor");
+        REQUIRE_TEXT(title, surface, "Valdor");
         QVERIFY(near(title->topLeft.x(), 15) && near(title->topLeft.y(), 15));
-        QVERIFY(near(surface.find("Projekt TE0000.00")->right(), 297 - 15));
-        QVERIFY(near(surface.find("Bearbeiter: Dr. Muster")->bottom(), 210 - 15));
+        REQUIRE_TEXT(project, surface, "Projekt TE0000.00");
+        QVERIFY(near(project->right(), 297 - 15));
+        REQUIRE_TEXT(editor, surface, "Bearbeiter: Dr. Muster");
+        QVERIFY(near(editor->bottom(), 210 - 15));
     }
 
     void printedOnA4Landscape()

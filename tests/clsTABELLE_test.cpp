@@ -91,6 +91,21 @@ private:
         table->SCHRIFTEINSTELLUNGEN("", 0, false, false, false, 0);
     }
 
+    // Column 1 gets statistics, shown with the format.
+    void statisticsColumn(const QString& format)
+    {
+        table->setELMW({0, 1});
+        table->setELFORMAT({"", format});
+    }
+
+    // Header, body and statistics block, as a page draws them.
+    void drawTable(TableCells& head, TableCells& rows, TableCells& stats)
+    {
+        table->TABELLE(head, 0);
+        table->TABELLE(rows, 1);
+        table->TABELLE(stats, 2);
+    }
+
     double textWidth(const QString& text) const { return surface->measureMm(text, arial(8)).width(); }
 
     // The body rows drawn, by the texts of column 0.
@@ -144,8 +159,7 @@ private slots:
         QCOMPARE(QLineF(surface->lines[2].from, surface->lines[2].to), QLineF(42.5, 2.5 + 4 + 1.5 + 1, 42.5, 13.5));
 
         // Row 0: "Sr = 1" centred over columns 1 and 2 (middle at 42.5).
-        const auto* s = surface->find("S");
-        QVERIFY(s);
+        REQUIRE_TEXT(s, *surface, "S");
         QVERIFY(near(s->topLeft.x(), 42.5 - textWidth("Sr = 1") / 2));
         const double row0 = 2.5 + 1.5 + 4 - 1.5;
         QVERIFY(near(s->topLeft.y(), row0 - surface->measureMm("Sr = 1", arial(8)).height() / 2));
@@ -154,8 +168,7 @@ private slots:
         QCOMPARE(rho->text, QString("r"));
         QCOMPARE(rho->font.name, QString("Symbol"));
         QVERIFY(near(rho->topLeft.x(), 32.5 - textWidth("r [g/cm³]") / 2));
-        const auto* w = surface->find("w [%]");
-        QVERIFY(w);
+        REQUIRE_TEXT(w, *surface, "w [%]");
         QVERIFY(near(w->topLeft.x() + w->size.width() / 2, 52.5));
         QVERIFY(near(w->topLeft.y() + w->size.height() / 2, row0 + 4));
     }
@@ -279,14 +292,11 @@ private slots:
         QFETCH(Value, deviation);
         QFETCH(Value, coefficient);
         setUp({20, 20});
-        table->setELMW({0, 1});
-        table->setELFORMAT({"", "0.000"});
+        statisticsColumn("0.000");
         TableCells head = header2();
         TableCells rows = body(values);
         TableCells stats = statisticsRows(2);
-        table->TABELLE(head, 0);
-        table->TABELLE(rows, 1);
-        table->TABELLE(stats, 2);
+        drawTable(head, rows, stats);
         QCOMPARE(stats(1, 0), mean);
         QCOMPARE(stats(1, 1), deviation);
         QCOMPARE(stats(1, 2), coefficient);
@@ -294,40 +304,132 @@ private slots:
         QVERIFY(dialogs->shown().isEmpty());
     }
 
+    void closeValuesKeepTheirSpread_data()
+    {
+        QTest::addColumn<QList<Value>>("values");
+        QTest::addColumn<double>("mean");
+        QTest::addColumn<double>("deviation");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("shownDeviation");
+        QTest::newRow("water contents") << QList<Value>{250.1f, 250.3f, 250.2f} << 250.2 << 0.1 << "0.00"
+                                        << "0.10";
+        QTest::newRow("water contents as doubles") << QList<Value>{250.1, 250.3, 250.2} << 250.2 << 0.1 << "0.00"
+                                                   << "0.10";
+        QTest::newRow("dry densities") << QList<Value>{1.7696f, 1.7696f, 1.7696f, 1.7696f, 1.7697f} << 1.76962
+                                       << std::sqrt(2e-9) << "0.00000" << "0.00004";
+        QTest::newRow("all alike") << QList<Value>{1.7696f, 1.7696f, 1.7696f} << 1.7696 << 0.0 << "0.000"
+                                   << "0.000";
+    }
+
+    void closeValuesKeepTheirSpread()
+    {
+        QFETCH(QList<Value>, values);
+        QFETCH(double, mean);
+        QFETCH(double, deviation);
+        QFETCH(QString, format);
+        QFETCH(QString, shownDeviation);
+        setUp({20, 20});
+        statisticsColumn(format);
+        TableCells head = header2();
+        TableCells rows = body(values);
+        TableCells stats = statisticsRows(2);
+        drawTable(head, rows, stats);
+        // Single-precision cells are off their decimals by up to 1e-7, which
+        // is 1e-3 of the spread of the densities.
+        QVERIFY(std::fabs(stats(1, 0).toDouble() - mean) < 1e-6 * mean);
+        QVERIFY2(std::fabs(stats(1, 1).toDouble() - deviation) <= 1e-3 * deviation,
+                 qPrintable(stats(1, 1).toText()));
+        QVERIFY(std::fabs(stats(1, 2).toDouble() - deviation / mean) <= 1e-3 * deviation / mean);
+        QVERIFY2(surface->find(shownDeviation), qPrintable(surface->allText()));
+    }
+
+    // However many rows the body has, the statistics block stays on the
+    // picture below it, and the scroll bar runs beside the body only.
+    void statisticsStayOnThePicture_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("value");
+        for (const int rows : {20, 24, 25, 27, 28, 40, 200})
+            for (const int value : {0, 5000, 10000})
+                QTest::newRow(qPrintable(QString("%1 rows at %2").arg(rows).arg(value))) << rows << value;
+    }
+
+    void statisticsStayOnThePicture()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, value);
+        const double pictureHeight = 130;
+        setUp({20, 20}, QSizeF(100, pictureHeight));
+        statisticsColumn("0.00");
+        QList<Value> values;
+        for (int r = 0; r < rows; ++r)
+            values << Value(float(r + 1));
+        TableCells head = header2();
+        TableCells cells = body(values);
+        TableCells stats = statisticsRows(2);
+        table->TABELLE(head, 0);
+        table->TABELLE(cells, 1);
+        if (value != 0) {
+            if (bar->isHidden())
+                return;   // every row is in view; nothing scrolls
+            bar->setValue(value);
+            setUpKeepingBar();
+            statisticsColumn("0.00");
+            surface->forget();
+            table->TABELLE(head, 0);
+            table->TABELLE(cells, 1);
+        }
+        table->TABELLE(stats, 2);
+
+        QCOMPARE(surface->boxes.size(), 6);
+        const QRectF statsFrame = surface->boxes[5].rect;
+        QVERIFY2(statsFrame.bottom() <= pictureHeight, qPrintable(QString::number(statsFrame.bottom())));
+        QVERIFY(surface->find("Var.koeff."));
+        QVERIFY(surface->find("Var.koeff.")->bottom() <= pictureHeight);
+        // The body runs down to the statistics.
+        QCOMPARE(surface->boxes[4].rect.top(), surface->boxes[2].rect.bottom() + 0.5);
+        const int inView = table->ELZ() - table->EEZ() + 1;
+        if (bar->isHidden()) {
+            QCOMPARE(inView, rows);
+        } else {
+            const double barBottom = (bar->y() + bar->height()) / surface->pixelsPerMmY();
+            QVERIFY2(std::fabs(barBottom - surface->boxes[3].rect.bottom()) <= 2.5,
+                     qPrintable(QString::number(barBottom)));
+            // No room for a further row.
+            if (inView < rows)
+                QVERIFY(statsFrame.bottom() + 4 > pictureHeight - 2.5);
+        }
+        if (value == 10000)
+            QCOMPARE(int(table->ELZ()), rows - 1);
+    }
+
     void statisticsBlockSitsBelowTheBody()
     {
         setUp({30, 20});
         table->setELA({1, 1});
-        table->setELMW({0, 1});
-        table->setELFORMAT({"", "0.000"});
+        statisticsColumn("0.000");
         TableCells head = header2();
         TableCells rows = body({2.0f, 4.0f, 9.0f});
         TableCells stats = statisticsRows(2);
-        table->TABELLE(head, 0);
-        table->TABELLE(rows, 1);
-        table->TABELLE(stats, 2);
+        drawTable(head, rows, stats);
         // Header 11, body 1.5 + 2 × 4 + 4 + 1.5 = 15, statistics likewise 15.
         QCOMPARE(surface->boxes[4].rect, QRectF(2.5, 2.5 + 11 + 15 + 1, 50, 15));
-        const auto* mean = surface->find("5.000");
-        QVERIFY(mean);
+        REQUIRE_TEXT(mean, *surface, "5.000");
         QVERIFY(near(mean->topLeft.x() + mean->size.width() / 2, 2.5 + 30 + 10));
         QVERIFY(near(mean->topLeft.y() + mean->size.height() / 2, 2.5 + 11 + 15 + 1.5 + 4 - 1));
         QVERIFY(surface->find("0.721"));
         QVERIFY(surface->find("Var.koeff."));
     }
 
-    void zeroMeanIsReportedAndTheTableStillDraws()
+    void zeroMeanIsReportedOnceAndTheTableStillDraws()
     {
         setUp({20, 20});
-        table->setELMW({0, 1});
-        table->setELFORMAT({"", "0.00"});
+        statisticsColumn("0.00");
         dialogs->answer(Msg::Ok);
         TableCells head = header2();
         TableCells rows = body({-1.0f, 1.0f});
         TableCells stats = statisticsRows(2);
-        table->TABELLE(head, 0);
-        table->TABELLE(rows, 1);
-        table->TABELLE(stats, 2);
+        drawTable(head, rows, stats);
         QCOMPARE(dialogs->messages().size(), 1);
         QCOMPARE(dialogs->messages()[0].text, QString("VB-Fehler: 11\nDivision by zero"));
         QCOMPARE(dialogs->messages()[0].style, Msg::OkCancel | Msg::Exclamation);
@@ -338,6 +440,27 @@ private slots:
         QVERIFY(surface->find("Var.koeff."));
         QVERIFY(surface->find("1.41"));
         QCOMPARE(surface->boxes.size(), 6);
+
+        // A redraw of the same cells (a scroll step) takes over the
+        // statistics of the drawing before: the zero mean is not reported
+        // again.
+        const clsTABELLE::BodyStatistics kept = table->bodyStatistics();
+        setUpKeepingBar();
+        statisticsColumn("0.00");
+        table->setBodyStatistics(kept);
+        TableCells again = statisticsRows(2);
+        drawTable(head, rows, again);
+        QCOMPARE(dialogs->messages().size(), 1);
+        QCOMPARE(again(1, 1), Value(float(std::sqrt(2.0))));
+        QCOMPARE(again(1, 2), Value("-"));
+
+        // Changed cells are gone over again, on the same table too.
+        rows(1, 1) = 3.0f;
+        TableCells changed = statisticsRows(2);
+        drawTable(head, rows, changed);
+        QCOMPARE(changed(1, 0), Value(1.0f));
+        QCOMPARE(changed(1, 1), Value(float(std::sqrt(8.0))));
+        QCOMPARE(dialogs->messages().size(), 1);
     }
 
     void alignments_data()
@@ -362,8 +485,7 @@ private slots:
         TableCells rows = body({12.345f});
         table->TABELLE(head, 0);
         table->TABELLE(rows, 1);
-        const auto* cell = surface->find("12.35");
-        QVERIFY(cell);
+        REQUIRE_TEXT(cell, *surface, "12.35");
         QVERIFY(near(cell->topLeft.x() + part * cell->size.width(), anchor));
     }
 
@@ -413,13 +535,11 @@ private slots:
         // s = (15 − 1.5) × (2.5 − 2) ÷ 5 = 1.35: the points end at the middle less 1.35.
         const double point = 2.5 + 20 + 15 - 1.35;
         for (const QString text : {"1,500", "12,250", "123,125"}) {
-            const auto* cell = surface->find(text);
-            QVERIFY2(cell, qPrintable(text));
+            REQUIRE_TEXT(cell, *surface, text);
             const QString upToPoint = text.left(text.indexOf(',') + 1);
             QVERIFY2(near(cell->topLeft.x() + textWidth(upToPoint), point), qPrintable(text));
         }
-        const auto* dash = surface->find("-");
-        QVERIFY(dash);
+        REQUIRE_TEXT(dash, *surface, "-");
         QVERIFY(near(dash->topLeft.x(), point));
     }
 
@@ -474,6 +594,32 @@ private slots:
         QCOMPARE(dialogs->messages().size(), 1);
         QCOMPARE(rowsDrawn(), QStringList({"r0"}));
         QVERIFY(surface->points.isEmpty());
+    }
+
+    // Statistics handed over from other cells are not shown for a body that
+    // was left before its own were computed.
+    void cancelledBodyShowsNoStatisticsOfOtherCells()
+    {
+        setUp({20, 20});
+        statisticsColumn("0.00");
+        TableCells head = header2();
+        TableCells before = body({2.0f, 4.0f});
+        TableCells stats = statisticsRows(2);
+        drawTable(head, before, stats);
+        QCOMPARE(stats(1, 0), Value(3.0f));
+
+        const clsTABELLE::BodyStatistics kept = table->bodyStatistics();
+        setUpKeepingBar();
+        table->setELMW({0, 1});
+        table->setELFORMAT({"", "SYMBOL"});
+        table->setBodyStatistics(kept);
+        dialogs->answer(Msg::Cancel);
+        TableCells now = body({Value("-"), Value(std::int16_t(7))});
+        TableCells again = statisticsRows(2);
+        drawTable(head, now, again);
+        QCOMPARE(dialogs->messages().size(), 1);
+        QVERIFY(again(1, 0).isEmpty());
+        QVERIFY(again(1, 1).isEmpty());
     }
 
     void malformedCellMarkupIsReportedAndTheRestDraws()

@@ -9,6 +9,7 @@
 #include "Schema.h"
 #include "ScriptedDialogService.h"
 #include "TestEnvironment.h"
+#include "TestMain.h"
 #include "WorkingContext.h"
 #include "clsBERECHNEN.h"
 
@@ -189,6 +190,7 @@ int main(int argc, char* argv[])
     if (argc == 3 && QByteArray(argv[1]) == "--calculate")
         return calculateAndWait(QString::fromLocal8Bit(argv[2]));
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    FreshSettings settings;
     QApplication application(argc, argv);
     durability_test test;
     return QTest::qExec(&test, argc, argv);

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12, as root), then configures and
-# builds everything into ./build (the program, the tests and the benchmarks).
+# builds everything (the program, the tests and the benchmarks), warnings
+# counting as errors:
+#   tools/build.sh          into ./build
+#   tools/build.sh asan     into ./build-asan, with AddressSanitizer and
+#                           UndefinedBehaviorSanitizer
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,5 +19,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
+case "${1:-}" in
+  "")   directory=build;      sanitize=OFF ;;
+  asan) directory=build-asan; sanitize=ON ;;
+  *)    echo "usage: tools/build.sh [asan]" >&2; exit 2 ;;
+esac
+cmake -S . -B "$directory" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVALDOR_WERROR=ON -DVALDOR_SANITIZE=$sanitize
+cmake --build "$directory"

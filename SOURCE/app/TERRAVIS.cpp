@@ -6,6 +6,7 @@
 //                                 hand over that project and start VALDOR
 //   TERRAVIS                      a small window that starts VALDOR on the last hand-over
 #include "FrameProgram.h"
+#include "QtDialogService.h"
 #include "RuntimeError.h"
 #include "Schema.h"
 #include "SystemEnvironment.h"
@@ -53,6 +54,8 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName("TERRAVIS");
+    QtDialogService dialogs;
+    DialogService::install(&dialogs);
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption templateOption("template", "Create the empty template database.", "file");

@@ -1,4 +1,5 @@
 // VALDOR: density and water content of soil specimens.
+#include "QtDialogService.h"
 #include "frmMAIN.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@ int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName("VALDOR");
+    QtDialogService dialogs;
+    DialogService::install(&dialogs);
     // The toolkit's own texts (message box buttons, standard dialogs) in the
     // user's language, as the system's message boxes would show them.
     QTranslator toolkitTexts;

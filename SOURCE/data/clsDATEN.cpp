@@ -5,7 +5,9 @@
 #include "DialogService.h"
 #include "ErrorHandler.h"
 #include "FileSystem.h"
+#include "Grid.h"
 #include "RuntimeError.h"
+#include "Schema.h"
 #include "WorkingContext.h"
 
 #include <QCoreApplication>
@@ -254,18 +256,23 @@ Recordset clsDATEN::DT(const QString& SPV, const QString& SPI1, const Key& SPI1W
 
 bool clsDATEN::SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values, const KeyPairs& selected)
 {
-    const KeyPairs& keys = reportSelection(SPV, selected);
     try {
-        CachedRows* rows = cachedRows(SPV, keys);
-        if (rows && !changesUniqueKey(*rows)) {
-            writeCached(*rows, SPV, values);
-            letEventsRun();
-        } else {
-            writeSelection(SPV, values, keys);
-        }
+        writeColumn(SPV, values, reportSelection(SPV, selected));
         return true;
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+void clsDATEN::writeColumn(const QString& SPV, std::span<const Value> values, const KeyPairs& keys)
+{
+    m_element = std::size_t(-1);
+    CachedRows* rows = cachedRows(SPV, keys);
+    if (rows && !changesUniqueKey(*rows)) {
+        writeCached(*rows, SPV, values);
+        letEventsRun();
+    } else {
+        writeSelection(SPV, values, keys);
     }
 }
 
@@ -298,6 +305,7 @@ void clsDATEN::writeSelection(const QString& SPV, std::span<const Value> values,
         if (m_binding.ESPID.isEmpty())
             throw RuntimeError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
         for (std::size_t i = 0; i < values.size(); ++i) {
+            m_element = i;
             if (rows.IsEOF())
                 rows.AddNew();
             else if (i == 0)
@@ -317,6 +325,7 @@ void clsDATEN::writeSelection(const QString& SPV, std::span<const Value> values,
                 rows.MoveNext();
             letEventsRun();
         }
+        m_element = std::size_t(-1);
         while (!rows.IsEOF()) {
             rows.Delete();
             rows.MoveNext();
@@ -449,6 +458,7 @@ void clsDATEN::writeCachedRows(CachedRows& rows, const QString& SPV, std::span<c
     for (; i < values.size(); ++i) {
         // Everything a row receives is converted and checked first, so a
         // failing row stays as it was, as the engine leaves it.
+        m_element = i;
         const bool selected = i < plan.rows.size();
         std::vector<std::pair<int, Value>>& changes = plan.changes;
         changes.clear();
@@ -472,6 +482,7 @@ void clsDATEN::writeCachedRows(CachedRows& rows, const QString& SPV, std::span<c
         for (const auto& [column, value] : changes)
             rows.setValue(row, column, value);
     }
+    m_element = std::size_t(-1);
     for (; i < plan.rows.size(); ++i)
         rows.remove(plan.rows[i]);
 }
@@ -568,8 +579,157 @@ bool clsDATEN::DTVB(const QString& SPV, bool& BO, CLSDATEN_KEYS)
     return readAs(SPV, BO, &Value::toBoolean, CLSDATEN_KEY_PAIRS);
 }
 
+bool clsDATEN::DFTT(const QString& SPV, const QString& txtX, CLSDATEN_KEYS)
+{
+    return write(SPV, Value(txtX), CLSDATEN_KEY_PAIRS);
+}
+
+bool clsDATEN::DTFT(const QString& SPV, QString& txtX, CLSDATEN_KEYS)
+{
+    return readAs(SPV, txtX, &Value::toText, CLSDATEN_KEY_PAIRS);
+}
+
 #undef CLSDATEN_KEYS
 #undef CLSDATEN_KEY_PAIRS
+
+// ---------------------------------------------------------------- grid transfers
+
+namespace {
+int gridColumn(const Grid& grid, const QString& SPNR)
+{
+    bool number = false;
+    const int col = SPNR.trimmed().toInt(&number);
+    if (!number)
+        throw RuntimeError(RuntimeError::TypeMismatch, "Type mismatch");
+    if (col < 0 || col >= grid.Cols())
+        throw RuntimeError(381, "Invalid property array index");
+    return col;
+}
+
+RuntimeError asRuntimeError(const std::exception& error)
+{
+    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&error))
+        return *runtime;
+    return RuntimeError(51, QString::fromUtf8(error.what()));
+}
+}
+
+void clsDATEN::gridError(const QString& SPV, const Grid& grid, const QString& SPNR, const QString& action,
+                         const QString& row, const RuntimeError& error)
+{
+    const QString text = "Werte der Spalte " + SPV + " der Tabelle " + ETABELLE() + " können nicht in die Spalte "
+                         + SPNR + "\nder FlexGrid-Tabelle " + QString::number(grid.Index()) + action + "\n" + row
+                         + ErrorHandler::message(ErrorHandler::English, error.number(), error.description());
+    DialogService::instance().msgBox(text, Msg::OkCancel | Msg::Exclamation, DataErrorTitle);
+}
+
+// The whole column is one write: a refused value leaves the table as it was,
+// so the transfer ends there whatever the answer (going on would report a
+// column as stored that is not).
+bool clsDATEN::DFTF(const QString& SPV, Grid& msgFLX, const QString& SPNR, const QString& SPI1, const Key& SPI1W,
+                    const QString& SPI2, const Key& SPI2W, const QString& SPI3, const Key& SPI3W,
+                    const QString& SPI4)
+{
+    const KeyPairs& keys = reportSelection(SPV, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, {});
+    std::vector<Value> values;
+    m_element = std::size_t(-1);
+    try {
+        const int col = gridColumn(msgFLX, SPNR);
+        if (msgFLX.Enabled()) {
+            values.reserve(std::size_t(std::max(0, msgFLX.Rows() - msgFLX.FixedRows())));
+            for (int r = msgFLX.FixedRows(); r < msgFLX.Rows(); ++r)
+                values.emplace_back(msgFLX.TextMatrix(r, col).trimmed());
+        }
+        if (!holdsAlready(SPV, values, keys))
+            writeColumn(SPV, values, keys);
+        return true;
+    } catch (const std::exception& error) {
+        QString row;
+        if (m_element < values.size())
+            row = "Zeile " + QString::number(msgFLX.FixedRows() + int(m_element)) + ": \"" + values[m_element].toText()
+                  + "\"\n";
+        gridError(SPV, msgFLX, SPNR, " geschrieben werden!", row, asRuntimeError(error));
+        return false;
+    }
+}
+
+// Whether the selected rows hold exactly the values a column write would
+// store, so that writing them would change nothing: a grid loaded and saved
+// again then costs a read per column, not a statement per cell. Only where
+// the write would run statements (cached rows compare for themselves) and
+// only when the write could not change a key either (text keys are stored
+// as given but selected regardless of case).
+bool clsDATEN::holdsAlready(const QString& SPV, std::span<const Value> values, const KeyPairs& keys)
+{
+    if (CachedRows* rows = cachedRows(SPV, keys); rows && !changesUniqueKey(*rows))
+        return false;
+    const std::optional<ColumnType> type = Schema::columnType(m_binding.ETABELLE, SPV);
+    const bool textKey = std::any_of(m_binding.ESPK.begin(), m_binding.ESPK.end(),
+                                     [](const QString& column) { return !column.isEmpty(); })
+                         || std::any_of(keys.begin(), keys.end(),
+                                        [](const KeyPair& key) { return key.value && key.value->isText(); });
+    if (!type || textKey || m_binding.ESPID.isEmpty() || SPV.compare(m_binding.ESPID, Qt::CaseInsensitive) == 0)
+        return false;
+    try {
+        Recordset rows = open(selection(m_binding, SPV, keys));
+        if (rows.RecordCount() != int(values.size()))
+            return false;
+        std::size_t i = 0;
+        for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext(), ++i)
+            if (!(Recordset::convert(stored(values[i]), type, SPV) == rows.Field(0)))
+                return false;
+        return true;
+    } catch (const std::exception&) {
+        return false;   // the write reports what is wrong
+    }
+}
+
+bool clsDATEN::DFTFM(const QString& SPV, Grid& msgFLX, const QString& SPNR, const QString& SPI1, const Key& SPI1W,
+                     const QString& SPI2, const Key& SPI2W, const QString& SPI3, const Key& SPI3W,
+                     const QString& SPI4)
+{
+    return DFTF(SPV, msgFLX, SPNR, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4);
+}
+
+bool clsDATEN::DTFF(const QString& SPV, Grid& msgFLX, const QString& SPNR, const QString& SPI1, const Key& SPI1W,
+                    const QString& SPI2, const Key& SPI2W, const QString& SPI3, const Key& SPI3W,
+                    const QString& SPI4, std::int16_t ZNR)
+{
+    try {
+        const int col = gridColumn(msgFLX, SPNR);
+        Recordset rows = DT(SPV, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4);
+        if (rows.IsEOF()) {
+            msgFLX.setBackColor(msgFLX.BackColorFixed());
+            msgFLX.setEnabled(false);
+            return true;
+        }
+        msgFLX.setBackColor(Grid::WindowBackground);
+        msgFLX.setEnabled(true);
+        const int first = ZNR <= msgFLX.FixedRows() ? msgFLX.FixedRows() : ZNR + 1;
+        const int count = rows.RecordCount();
+        GridUpdate update(msgFLX);
+        if (msgFLX.Rows() - first < count)
+            msgFLX.setRows(first + count);
+        int r = first;
+        for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext(), ++r) {
+            const Value value = rows.Field(0);
+            if (!value.isNull())
+                msgFLX.setTextMatrix(r, col, value.toText());
+            letEventsRun();
+        }
+        return true;
+    } catch (const std::exception& error) {
+        gridError(SPV, msgFLX, SPNR, " eingelesen werden!", QString(), asRuntimeError(error));
+        return false;
+    }
+}
+
+bool clsDATEN::DTFFM(const QString& SPV, Grid& msgFLX, const QString& SPNR, const QString& SPI1, const Key& SPI1W,
+                     const QString& SPI2, const Key& SPI2W, const QString& SPI3, const Key& SPI3W,
+                     const QString& SPI4)
+{
+    return DTFF(SPV, msgFLX, SPNR, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, 0);
+}
 
 // ---------------------------------------------------------------- questions about a table
 

@@ -28,6 +28,8 @@
 #include <vector>
 
 class Connection;
+class Grid;
+class RuntimeError;
 class WorkingContext;
 
 class clsDATEN {
@@ -82,8 +84,38 @@ public:
                  const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
                  const Key& SPI3W = {}, const QString& SPI4 = {}, const Key& SPI4W = {});
 
-    // The grid and text-box transfers (DFTF, DFTFM, DTFF, DTFFM, DFTT, DTFT)
-    // join here with the grid editor; they build on DT and SPALTESCHREIBEN.
+    // Grid transfers: grid column SPNR (its number as text) to the value
+    // column of the selected rows, row k of the grid below its fixed rows on
+    // selected row k, and back. DFTF writes the trimmed cell texts (empty:
+    // Null) like SPALTESCHREIBEN: missing rows are appended, surplus rows
+    // deleted, and a disabled grid (an emptied one) deletes the selection.
+    // A failure shows "Datenfehler" naming the table column, the grid column
+    // and, when one value was refused, its grid row; the table then stays as
+    // it was and the transfer returns false.
+    bool DFTF(const QString& SPV, Grid& msgFLX, const QString& SPNR, const QString& SPI1 = {},
+              const Key& SPI1W = {}, const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+              const Key& SPI3W = {}, const QString& SPI4 = {});
+    bool DFTFM(const QString& SPV, Grid& msgFLX, const QString& SPNR, const QString& SPI1 = {},
+               const Key& SPI1W = {}, const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+               const Key& SPI3W = {}, const QString& SPI4 = {});
+    // DTFF fills the grid column from the row after ZNR (from the first row
+    // below the fixed rows when ZNR is no later), growing the grid when it
+    // has too few rows; Null leaves a cell as it was. Without a selected row
+    // it disables the grid in the colour of its fixed cells.
+    bool DTFF(const QString& SPV, Grid& msgFLX, const QString& SPNR, const QString& SPI1 = {},
+              const Key& SPI1W = {}, const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+              const Key& SPI3W = {}, const QString& SPI4 = {}, std::int16_t ZNR = 0);
+    bool DTFFM(const QString& SPV, Grid& msgFLX, const QString& SPNR, const QString& SPI1 = {},
+               const Key& SPI1W = {}, const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+               const Key& SPI3W = {}, const QString& SPI4 = {});
+    // Text-box transfers: a text box's text is a text value (DVTT, DTVT);
+    // DTFT changes the text only on success (no row or Null: empty).
+    bool DFTT(const QString& SPV, const QString& txtX, const QString& SPI1 = {}, const Key& SPI1W = {},
+              const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+              const Key& SPI3W = {}, const QString& SPI4 = {}, const Key& SPI4W = {});
+    bool DTFT(const QString& SPV, QString& txtX, const QString& SPI1 = {}, const Key& SPI1W = {},
+              const QString& SPI2 = {}, const Key& SPI2W = {}, const QString& SPI3 = {},
+              const Key& SPI3W = {}, const QString& SPI4 = {}, const Key& SPI4W = {});
 
     // Value transfers: variable to table. The first selected row takes the
     // value, or a new row carrying the keys when none is selected; further
@@ -187,6 +219,11 @@ private:
     Recordset open(const Statement& statement);
 
     bool SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values, const KeyPairs& selected);
+    // SPALTESCHREIBEN that throws; m_element tells the value that failed.
+    void writeColumn(const QString& SPV, std::span<const Value> values, const KeyPairs& keys);
+    bool holdsAlready(const QString& SPV, std::span<const Value> values, const KeyPairs& keys);
+    void gridError(const QString& SPV, const Grid& grid, const QString& SPNR, const QString& action,
+                   const QString& row, const RuntimeError& error);
     bool SPALTELESEN(const QString& SPV, std::span<Value> values, const KeyPairs& selected);
     CachedRows* commandRows();
     CachedRows* cachedRows(const QString& SPV, const KeyPairs& keys);
@@ -219,6 +256,8 @@ private:
 
     WorkingContext& m_context;
     Connection* m_connection;
+    // The value a column write was at when it failed (npos: none yet).
+    std::size_t m_element = 0;
     std::unique_ptr<Connection> m_ownConnection;   // from EINFMDB
     QString m_einfmdb;
     Binding m_binding;

@@ -14,6 +14,12 @@ public:
     int rows() const { return m_rows; }
     Value& operator()(int column, int row) { return m_cells[qsizetype(column) * m_rows + row]; }
     const Value& operator()(int column, int row) const { return m_cells[qsizetype(column) * m_rows + row]; }
+    // True while both are copies of the same cells, neither changed since:
+    // writing through a copy gives it cells of its own.
+    bool sharesCellsWith(const TableCells& other) const
+    {
+        return m_columns == other.m_columns && m_rows == other.m_rows && m_cells.isSharedWith(other.m_cells);
+    }
 
 private:
     int m_columns = 0;

@@ -48,16 +48,21 @@ void clsGRAFIK::SCHRIFTEINSTELLUNGEN(const QString& name, short size, bool bold,
 
 QString clsGRAFIK::exponentMarkup(const QString& text)
 {
-    double number = 0;
-    if (!Value::parseNumber(text, number))
+    // Exponent numbers come written with a point (the usual scientific form)
+    // as well as with the context's separator; both are shown with the
+    // context's separator.
+    QString number = text;
+    number.replace('.', Value::decimalSeparator());
+    double value = 0;
+    if (!Value::parseNumber(number, value))
         return text;
-    qsizetype letter = text.indexOf('E');
+    qsizetype letter = number.indexOf('E');
     if (letter < 0)
-        letter = text.indexOf('e');
+        letter = number.indexOf('e');
     if (letter < 0)
         return text;
-    const QString exponent = text.mid(letter + 1);
-    return text.left(letter) + "*10{h," + QString::number(exponent.size()) + "}" + exponent;
+    const QString exponent = number.mid(letter + 1);
+    return number.left(letter) + "*10{h," + QString::number(exponent.size()) + "}" + exponent;
 }
 
 void clsGRAFIK::TEXT(float x, float y, QString& text, short mode, short angle, short halign, short valign)

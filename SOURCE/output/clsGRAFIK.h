@@ -52,7 +52,8 @@ public:
     // The line settings shared with the table renderer.
     static void applyLineSettings(DrawingSurface& surface, double pixelsPerUnitX, short style, float& width,
                                   std::int32_t& colour);
-    // "2.5E+04" → "2.5*10{h,3}+04"; other texts unchanged.
+    // "2.5E+04" → "2.5*10{h,3}+04", with the context's decimal separator
+    // ("2,5*10{h,3}+04" under a comma); other texts unchanged.
     static QString exponentMarkup(const QString& text);
 
 private:

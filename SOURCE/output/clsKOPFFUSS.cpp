@@ -57,15 +57,18 @@ void clsKOPFFUSS::TEXT(double x, double y, const QString& text, int halign, int 
     handler.step([&] { m_drawer.draw(*m_output, m_fonts, x, y, text, halign, valign); });
 }
 
-QString clsKOPFFUSS::codesText(double available) const
+QString clsKOPFFUSS::codesText(const QString& label, double available) const
 {
+    const auto fits = [&](const QString& codes) { return m_output->textWidth(label + " " + codes) <= available; };
     QString text = m_codes.value(0);
     for (qsizetype i = 1; i < m_codes.size(); ++i) {
-        if (m_output->textWidth(text + m_codes[i] + ",") > available) {
+        const QString longer = text + ", " + m_codes[i];
+        const bool last = i + 1 == m_codes.size();
+        if (!fits(last ? longer : longer + ", ...")) {
             text += ", ...";
             break;
         }
-        text += ", " + m_codes[i];
+        text = longer;
     }
     return text;
 }
@@ -90,7 +93,7 @@ void clsKOPFFUSS::KOPFFUSSZEILE()
     handler.run({
         [&] {
             out.setFontSize(10);
-            codes = codesText(W - L - R - out.textWidth(label));
+            codes = codesText(label, W - L - R);
         },
         [&] {
             SCHRIFTEINSTELLUNGEN("Arial", 16, true, false, false, 0);

@@ -47,11 +47,11 @@ public:
     // Draws the header and the footer over what is on the surface.
     void KOPFFUSSZEILE();
 
-    // The codes as the header shows them: joined by ", " as far as they fit
-    // into the width available, then ", ...".
-    QString codesText(double available) const;
-
 private:
+    // The codes as the header shows them after the label and a blank:
+    // joined by ", " as far as the whole line, with the ", ..." that ends a
+    // cut list, fits into the width available.
+    QString codesText(const QString& label, double available) const;
     void SCHRIFTEINSTELLUNGEN(const QString& name, short size, bool bold, bool underline, bool italic,
                               std::int32_t colour);
     void TEXT(double x, double y, const QString& text, int halign, int valign);

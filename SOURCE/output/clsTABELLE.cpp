@@ -13,6 +13,8 @@
 namespace {
 const QString SymbolFormat = QStringLiteral("SYMBOL");
 const QString Dash = QStringLiteral("-");
+// Mean, deviation and coefficient.
+constexpr int StatisticsRows = 3;
 
 template <typename T>
 T entry(const QList<T>& list, int index)
@@ -167,13 +169,18 @@ void clsTABELLE::scrolledRows(int rows, int fitting)
     m_elz = short(std::min(m_eez + fitting - 1, rows - 1));
 }
 
+double clsTABELLE::statisticsRoom() const
+{
+    return m_elmw.contains(1) ? blockHeight(StatisticsRows) + 1 : 0;
+}
+
 void clsTABELLE::placeScrollBar()
 {
     const double ppuX = m_surface->pixelsPerUnitX();
     const double ppuY = m_surface->pixelsPerUnitY();
     const double top = m_ero + m_headerHeight + 0.5;
     const double left = m_erl + m_totalWidth + 1.5;
-    const double height = m_surface->scaleHeight() - m_eru - 0.5 - top;
+    const double height = m_surface->scaleHeight() - m_eru - 0.5 - top - statisticsRoom();
     m_bar->setGeometry(int(std::lround((left - m_surface->scaleLeft()) * ppuX)),
                        int(std::lround((top - m_surface->scaleTop()) * ppuY)), int(std::lround(5 * ppuX)),
                        int(std::lround(height * ppuY)));
@@ -191,7 +198,7 @@ void clsTABELLE::chooseRows(int rows)
     if (!m_bar)
         return;
     const double screenStart = m_ero + m_headerHeight + m_erz + m_ezh;
-    const double screenLimit = m_surface->scaleHeight() - m_eru;
+    const double screenLimit = m_surface->scaleHeight() - m_eru - statisticsRoom();
     if (m_surface->isPrinter()) {
         if (!m_bar->isHidden()) {
             // The printed body shows the rows the screen shows.
@@ -200,7 +207,7 @@ void clsTABELLE::chooseRows(int rows)
         }
         m_bodyHeight = blockHeight(m_elz - m_eez + 1);
     } else if (m_bar->value() == 0) {
-        if (m_surface->scaleHeight() > m_bodyHeight + m_headerHeight + m_ero + m_eru) {
+        if (m_surface->scaleHeight() > m_bodyHeight + m_headerHeight + m_ero + m_eru + statisticsRoom()) {
             m_bar->hide();
         } else {
             placeScrollBar();
@@ -216,6 +223,10 @@ void clsTABELLE::chooseRows(int rows)
 
 void clsTABELLE::body(const TableCells& X, int columns, ErrorHandler& handler)
 {
+    // Statistics of other cells never reach the statistics block, even when
+    // the body is left before they are computed.
+    if (!statisticsFit(X, columns))
+        m_statistics = BodyStatistics();
     const int rows = X.rows();
     if (!handler.step([&] { chooseRows(rows); }))
         return;
@@ -234,13 +245,22 @@ void clsTABELLE::body(const TableCells& X, int columns, ErrorHandler& handler)
     computeStatistics(X, columns, handler);
 }
 
+bool clsTABELLE::statisticsFit(const TableCells& X, int columns) const
+{
+    return m_statistics.cells.sharesCellsWith(X) && m_statistics.columns == m_elmw
+           && m_statistics.mean.size() == columns;
+}
+
 void clsTABELLE::computeStatistics(const TableCells& X, int columns, ErrorHandler& handler)
 {
-    m_mean = m_deviation = m_coefficient = QList<Value>(columns, Value(Dash));
+    if (statisticsFit(X, columns))
+        return;
+    BodyStatistics computed{X, m_elmw, {}, {}, {}};
+    computed.mean = computed.deviation = computed.coefficient = QList<Value>(columns, Value(Dash));
     for (int i = 0; i < columns; ++i) {
         if (entry(m_elmw, i) != 1)
             continue;
-        QList<float> values;
+        QList<double> values;
         values.reserve(X.rows());
         bool numeric = true;
         for (int r = 0; r < X.rows() && numeric; ++r) {
@@ -250,44 +270,53 @@ void clsTABELLE::computeStatistics(const TableCells& X, int columns, ErrorHandle
                 number = value.toDouble();
             else
                 numeric = NumberFormat::toNumber(value, number);
-            values << float(number);
+            values << number;
         }
         if (!numeric || values.isEmpty())
             continue;
-        if (!handler.step([&] { STATISTIK(values, m_mean[i], m_deviation[i], m_coefficient[i]); }))
-            return;
+        if (!handler.step([&] {
+                STATISTIK(values, computed.mean[i], computed.deviation[i], computed.coefficient[i]);
+            })) {
+            // Cancelled: shown as far as computed, gone over again next time.
+            computed.cells = TableCells();
+            break;
+        }
     }
+    m_statistics = computed;
 }
 
-void clsTABELLE::STATISTIK(const QList<float>& values, Value& mean, Value& deviation, Value& coefficient)
+void clsTABELLE::STATISTIK(const QList<double>& values, Value& mean, Value& deviation, Value& coefficient)
 {
-    float sum = 0;
-    float squares = 0;
-    for (const float x : values) {
-        sum += x;
-        squares = float(squares + double(x) * double(x));
+    // Welford's running mean and sum of squared differences: close values
+    // (250.1, 250.3, 250.2) keep their spread, equal values give exactly 0.
+    double average = 0;
+    double squares = 0;
+    int k = 0;
+    for (const double x : values) {
+        ++k;
+        const double difference = x - average;
+        average += difference / k;
+        squares += difference * (x - average);
     }
-    const int k = int(values.size());
-    const float average = sum / k;
-    const float spread = squares - k * average * average;
-    const float sigma = spread > 0 && k > 1 ? std::sqrt(spread / (k - 1)) : 0.0f;
-    mean = average;
-    deviation = sigma;
+    const double sigma = squares > 0 && k > 1 ? std::sqrt(squares / (k - 1)) : 0.0;
+    mean = float(average);
+    deviation = float(sigma);
     if (average == 0) {
         if (sigma == 0)
             throw RuntimeError(RuntimeError::Overflow, "Overflow");
         throw RuntimeError(RuntimeError::DivisionByZero, "Division by zero");
     }
-    coefficient = sigma / average;
+    coefficient = float(sigma / average);
 }
 
 void clsTABELLE::statistics(TableCells& X, int columns)
 {
-    for (int i = 0; i < columns && i < m_mean.size(); ++i) {
+    const BodyStatistics& s = m_statistics;
+    for (int i = 0; i < columns && i < s.mean.size(); ++i) {
         if (entry(m_elmw, i) != 1)
             continue;
-        const Value* results[] = {&m_mean[i], &m_deviation[i], &m_coefficient[i]};
-        for (int r = 0; r < 3 && r < X.rows(); ++r)
+        const Value* results[] = {&s.mean[i], &s.deviation[i], &s.coefficient[i]};
+        for (int r = 0; r < StatisticsRows && r < X.rows(); ++r)
             X(i, r) = *results[r];
     }
     const double top = m_y0 + m_headerHeight + m_bodyHeight + 1;

@@ -70,9 +70,25 @@ public:
     void TABELLE(TableCells& X, short position);
 
     // Mean, sample standard deviation (k − 1) and coefficient of variation
-    // (deviation ÷ mean) in single precision. A zero mean leaves the
+    // (deviation ÷ mean), computed in double precision in one stable pass
+    // and handed out as single-precision numbers. A zero mean leaves the
     // coefficient unset and raises the division error.
-    static void STATISTIK(const QList<float>& values, Value& mean, Value& deviation, Value& coefficient);
+    static void STATISTIK(const QList<double>& values, Value& mean, Value& deviation, Value& coefficient);
+
+    // The statistics of the body last drawn, kept with the cells they were
+    // computed from: a redraw of the same cells (a scroll step), on this
+    // table or on a new one handed them, takes them over instead of going
+    // over every row again. Changed cells or statistics columns are gone
+    // over anew.
+    struct BodyStatistics {
+        TableCells cells;
+        QList<int> columns;   // ELMW they were computed for
+        QList<Value> mean;
+        QList<Value> deviation;
+        QList<Value> coefficient;
+    };
+    const BodyStatistics& bodyStatistics() const { return m_statistics; }
+    void setBodyStatistics(const BodyStatistics& statistics) { m_statistics = statistics; }
 
 private:
     double blockHeight(int rows) const;
@@ -87,6 +103,10 @@ private:
     int fittingRows(int rows, double start, double limit) const;
     void scrolledRows(int rows, int fitting);
     void placeScrollBar();
+    // The height kept free below the body on the screen, so that the
+    // statistics block with its frame stays on the picture while the body
+    // scrolls; 0 for a table without statistics.
+    double statisticsRoom() const;
     // Symbol cells are drawn only with the body's handler, which reports a
     // symbol that is no number and goes on with the next cell; false when
     // the user cancelled.
@@ -94,6 +114,8 @@ private:
     bool cell(const Value& value, int column, double x, double y, ErrorHandler* symbols);
     void ZELLTEXT(double x, double y, const Value& text, int halign, int valign);
     void ZELLSYMBOL(double x, double y, const Value& value);
+    // True when the statistics kept were computed from these cells.
+    bool statisticsFit(const TableCells& X, int columns) const;
     void computeStatistics(const TableCells& X, int columns, ErrorHandler& handler);
 
     DrawingSurface* m_surface = nullptr;
@@ -121,9 +143,7 @@ private:
     double m_totalWidth = 0;
     double m_headerHeight = 0;
     double m_bodyHeight = 0;
-    QList<Value> m_mean;
-    QList<Value> m_deviation;
-    QList<Value> m_coefficient;
+    BodyStatistics m_statistics;
     MarkupFonts m_fonts;
     MarkupDrawer m_drawer{{0.1, false}};
 };

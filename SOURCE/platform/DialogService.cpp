@@ -1,5 +1,6 @@
 #include "DialogService.h"
-#include "QtDialogService.h"
+
+#include <QtGlobal>
 
 namespace {
 DialogService* installed = nullptr;
@@ -7,8 +8,10 @@ DialogService* installed = nullptr;
 
 DialogService& DialogService::instance()
 {
-    static QtDialogService standard;
-    return installed ? *installed : standard;
+    if (!installed)
+        qFatal("DialogService::instance(): no dialog service installed "
+               "(main() installs QtDialogService, tests a ScriptedDialogService)");
+    return *installed;
 }
 
 void DialogService::install(DialogService* service)

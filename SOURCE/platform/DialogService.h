@@ -34,8 +34,9 @@ public:
     // Runs a modal dialog and returns its result code.
     virtual int exec(QDialog& dialog) = 0;
 
-    // The installed service (a QtDialogService unless one was installed).
+    // The installed service. There is none by default: without one the
+    // program stops with a message instead of opening dialogs of its own.
     static DialogService& instance();
-    // Installs a service; the caller keeps ownership. nullptr restores the default.
+    // Installs a service; the caller keeps ownership. nullptr removes it.
     static void install(DialogService* service);
 };

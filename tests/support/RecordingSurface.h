@@ -6,6 +6,15 @@
 #include "PictureSurface.h"
 
 #include <QList>
+#include <QTest>
+
+// REQUIRE_TEXT(name, surface, text): declares name as the first text equal to
+// text drawn on surface; when there is none, the test fails there, showing
+// what was drawn, and the test function returns.
+#define REQUIRE_TEXT(name, surface, text)                                          \
+    const RecordingSurface::Text* name = (surface).find(text);                      \
+    QVERIFY2(name, qPrintable(QStringLiteral("\"%1\" was not drawn; drawn: %2")     \
+                                  .arg(QString(text), (surface).allText())))
 
 class RecordingSurface : public PictureSurface {
 public:
@@ -58,7 +67,8 @@ public:
 
     // The texts joined in drawing order.
     QString allText() const;
-    // The first recorded text equal to text; fails the test when missing.
+    // The first recorded text equal to text, or null (REQUIRE_TEXT when it
+    // must be there).
     const Text* find(const QString& text) const;
 
 protected:

@@ -24,7 +24,7 @@ public:
     };
 
     ScriptedDialogService();    // installs itself
-    ~ScriptedDialogService() override;   // restores the default service
+    ~ScriptedDialogService() override;   // leaves no service installed
 
     // Queue answers for the next message boxes, input boxes and dialogs.
     void answer(int msgAnswer) { m_answers.push_back(msgAnswer); }
