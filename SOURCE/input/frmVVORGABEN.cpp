@@ -2,7 +2,6 @@
 
 #include "Connection.h"
 #include "ErrorHandler.h"
-#include "KeypadDecimal.h"
 #include "PictureSurface.h"
 #include "QtGridWidget.h"
 #include "Twips.h"
@@ -103,8 +102,6 @@ void frmVVORGABEN::createControls()
 
 void frmVVORGABEN::createKeys()
 {
-    // Masses are typed with a point here, whatever the user's separator.
-    new KeypadDecimal(this, ".");
     auto* quit = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, [this] {
         m_quit = true;
@@ -140,6 +137,8 @@ void frmVVORGABEN::Form_Load()
     flx.setELFORMAT({"#0", "", "#0.000"});
     flx.SCHRIFTEINSTELLUNGEN(QString(), 11, false, false, false, 0);
     flx.BESCHRIFTEN();
+    // Masses are typed with a point here, whatever the user's separator.
+    flx.setKeypadDecimal(".");
 
     m_presets = std::make_unique<clsDATEN>(m_context);
     m_presets->setEBOV(true);
