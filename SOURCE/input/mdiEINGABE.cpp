@@ -139,10 +139,13 @@ QWidget* mdiEINGABE::createDensityFields()
             labels[i] = label(QString("%1_%2").arg(name).arg(i), texts[i], fraR);
         labels[1]->setFont(index);
         labels[1]->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        grid->addWidget(labels[0], row, 0, Qt::AlignRight);
-        grid->addWidget(labels[1], row, 1);
-        grid->addWidget(labels[2], row, 2);
-        grid->addWidget(labels[3], row, 4);
+        auto* symbol = new QHBoxLayout;
+        symbol->setSpacing(0);
+        symbol->addWidget(labels[0]);
+        symbol->addWidget(labels[1]);
+        grid->addLayout(symbol, row, 0);
+        grid->addWidget(labels[2], row, 1);
+        grid->addWidget(labels[3], row, 3);
     };
     caption(m_lblRHS, "lblRHS", "S", 0);
     caption(m_lblRHW, "lblRHW", "w", 1);
@@ -152,8 +155,8 @@ QWidget* mdiEINGABE::createDensityFields()
         density->setAlignment(Qt::AlignRight);
         density->setFixedWidth(Twips::toPixelsX(1200, this));
     }
-    grid->addWidget(m_txtRHS, 0, 3);
-    grid->addWidget(m_txtRHW, 1, 3);
+    grid->addWidget(m_txtRHS, 0, 2);
+    grid->addWidget(m_txtRHW, 1, 2);
     grid->setHorizontalSpacing(Twips::toPixelsX(40, this));
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(fraR, 0, Qt::AlignLeft | Qt::AlignTop);
