@@ -26,7 +26,6 @@
 #include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <cfenv>
 #include <cmath>
 
 namespace {
@@ -50,11 +49,6 @@ constexpr int CommentLength = 50;
 // The value of π the volumes are computed with.
 constexpr double Pi = 3.1415925;
 const QString DataError = QStringLiteral("Datenfehler");
-
-bool readsAsNumber(const QString& text, double& number)
-{
-    return Value::parseNumber(text, number);
-}
 
 QLabel* label(const QString& name, const QString& text, QWidget* parent)
 {
@@ -284,26 +278,22 @@ QString mdiEINGABE::volumeText(const QString& d, const QString& h)
     double diameter = 0, height = 0;
     if (!Value::parseNumber(d, diameter) || !Value::parseNumber(h, height))
         return {};
-    // Two decimals, halves to the even neighbour.
+    // Two decimals, halves to the even neighbour (the default rounding mode).
     const double volume = diameter * diameter * height * double(float(Pi)) / 4;
-    const int mode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double rounded = std::nearbyint(volume * 100) / 100;
-    std::fesetround(mode);
-    return Value(rounded).toText();
+    return Value(std::nearbyint(volume * 100) / 100).toText();
 }
 
 void mdiEINGABE::EINGABEERGAENZEN()
 {
     double number = 0;
-    if (!readsAsNumber(m_txtRHW->text(), number))
+    if (!Value::parseNumber(m_txtRHW->text(), number))
         m_txtRHW->setText("1");
     QtGridWidget& grid = *m_msgFLX;
     // A container without a mass weighs nothing, shown as the column shows numbers.
     const QString noMass = NumberFormat::format(Value(0.0), "#0.000");
     GridUpdate update(grid);
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
-        if (!readsAsNumber(grid.TextMatrix(r, MCCol), number))
+        if (!Value::parseNumber(grid.TextMatrix(r, MCCol), number))
             grid.setTextMatrix(r, MCCol, noMass);
         const QString volume = volumeText(grid.TextMatrix(r, DCol), grid.TextMatrix(r, HCol));
         if (!volume.isEmpty() && volume != grid.TextMatrix(r, VCol))
@@ -415,7 +405,7 @@ void mdiEINGABE::checkRows()
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
         double m2 = 0, mC = 0;
         QString problem;
-        if (!readsAsNumber(grid.TextMatrix(r, M2Col), m2) || !readsAsNumber(grid.TextMatrix(r, MCCol), mC))
+        if (!Value::parseNumber(grid.TextMatrix(r, M2Col), m2) || !Value::parseNumber(grid.TextMatrix(r, MCCol), mC))
             problem = ": mc und m2 müssen angegeben werden!";
         else if (!(m2 - mC > 0))
             problem = ": m2 - mc <= 0!";
