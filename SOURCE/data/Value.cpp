@@ -102,7 +102,7 @@ float Value::toSingle() const
 std::int16_t Value::toInteger() const
 {
     const double value = roundEven(toDouble());
-    if (value < -32768 || value > 32767)
+    if (!(value >= -32768 && value <= 32767))   // NaN too
         throw overflow();
     return static_cast<std::int16_t>(value);
 }
@@ -110,7 +110,7 @@ std::int16_t Value::toInteger() const
 std::int32_t Value::toLong() const
 {
     const double value = roundEven(toDouble());
-    if (value < -2147483648.0 || value > 2147483647.0)
+    if (!(value >= -2147483648.0 && value <= 2147483647.0))   // NaN too
         throw overflow();
     return static_cast<std::int32_t>(value);
 }
