@@ -77,6 +77,7 @@ private slots:
     void openEditorIsSaved();
     void numberNotReadInTheContext_data();
     void numberNotReadInTheContext();
+    void tenThousandSpecimens();
 };
 
 void mdiEINGABETest::newFormDefaults()
@@ -372,6 +373,28 @@ void mdiEINGABETest::numberNotReadInTheContext()
     QVERIFY(f.window->records().inputForm());   // stays to be corrected
     QCOMPARE(f.count("SELECT * FROM [E1] WHERE [KEN]='K1'"), 0);
     QCOMPARE(f.count("SELECT * FROM [E2] WHERE [ID]=3"), 0);
+}
+
+void mdiEINGABETest::tenThousandSpecimens()
+{
+    MainFixture f;
+    mdiEINGABE& form = newForm(f);
+    form.txtKEN()->setText("GROSS");
+    QList<QStringList> rows;
+    for (int r = 0; r < 10000; ++r)
+        rows << QStringList{"S01", QString::number(100 + r % 7), "90", "42,15", "5", "2"};
+    fill(form, rows);
+    f.window->stbMAIN_PanelClick(8);
+    QVERIFY(f.dialogs.messages().isEmpty());
+    QCOMPARE(f.count("SELECT * FROM [E2] WHERE [ID]=3"), 10000);
+    QCOMPARE(f.scalar("SELECT MAX([I1]) FROM [E2] WHERE [ID]=3").toInt(), 9999);
+    f.selectInDialog({"GROSS"});
+    f.window->action("mnuOEFFNEN")->trigger();
+    mdiEINGABE* opened = f.window->records().inputForm();
+    QVERIFY(opened);
+    QCOMPARE(opened->msgFLX()->Rows(), 10001);
+    QCOMPARE(opened->msgFLX()->TextMatrix(10000, 0), "9999");
+    QCOMPARE(opened->msgFLX()->TextMatrix(10000, 7), "39,27");
 }
 
 VALDOR_TEST_MAIN(mdiEINGABETest)
