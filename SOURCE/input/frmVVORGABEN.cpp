@@ -4,6 +4,7 @@
 #include "ErrorHandler.h"
 #include "PictureSurface.h"
 #include "QtGridWidget.h"
+#include "RowButtons.h"
 #include "Twips.h"
 #include "WorkingContext.h"
 #include "clsDATEN.h"
@@ -88,14 +89,6 @@ void frmVVORGABEN::createControls()
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_cmdH, &QPushButton::clicked, this, [this] {
-        m_FLX->EINFUEGEN(0);
-        m_FLX->ZEILEEINFUEGEN();
-    });
-    connect(m_cmdW, &QPushButton::clicked, this, [this] {
-        m_FLX->EINFUEGEN(0);
-        m_FLX->ZEILEENTFERNEN();
-    });
     connect(m_cmdOK, &QPushButton::clicked, this, &frmVVORGABEN::cmdOK_Click);
     connect(m_cmdABBRECHEN, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -139,6 +132,7 @@ void frmVVORGABEN::Form_Load()
     flx.BESCHRIFTEN();
     // Masses are typed with a point here, whatever the user's separator.
     flx.setKeypadDecimal(".");
+    RowButtons::connect(flx, m_cmdH, m_cmdW);
 
     m_presets = std::make_unique<clsDATEN>(m_context);
     m_presets->setEBOV(true);

@@ -7,6 +7,7 @@
 #include "NumberFormat.h"
 #include "PictureSurface.h"
 #include "QtGridWidget.h"
+#include "RowButtons.h"
 #include "SymbolEncoding.h"
 #include "Twips.h"
 #include "Value.h"
@@ -259,14 +260,7 @@ void mdiEINGABE::configureGrid()
         containerChanged();
     });
     connect(m_cboFLX, &QComboBox::editTextChanged, this, &mdiEINGABE::containerChanged);
-    connect(m_cmdH, &QPushButton::clicked, this, [this] {
-        m_FLX->EINFUEGEN(0);
-        m_FLX->ZEILEEINFUEGEN();
-    });
-    connect(m_cmdW, &QPushButton::clicked, this, [this] {
-        m_FLX->EINFUEGEN(0);
-        m_FLX->ZEILEENTFERNEN();
-    });
+    RowButtons::connect(flx, m_cmdH, m_cmdW);
     connect(m_cmdK, &QPushButton::clicked, this, [this] { m_FLX->BEARBEITEN(-1); });
     connect(m_cmdE, &QPushButton::clicked, this, [this] { m_FLX->EINFUEGEN(-1); });
 }
