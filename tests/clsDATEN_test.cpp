@@ -1220,7 +1220,7 @@ private slots:
         const auto checkEveryStep = [&](const QString& described) {
             if (!qEnvironmentVariableIsSet("CHECK_EVERY_STEP"))
                 return;
-            for (const QString& table : {"E2", "A2", "G0", "E1"}) {
+            for (const char* table : {"E2", "A2", "G0", "E1"}) {
                 const QStringList a = tableRows(db(), table), b = tableRows(cached.cnnX(), table);
                 if (a != b)
                     qFatal("%s: rows of %s\n%s\n--\n%s", qPrintable(described), qPrintable(table),
@@ -1253,7 +1253,7 @@ private slots:
                 continue;
             }
             if (what == 3) {   // every row, read on the connection
-                for (const QString& table : {"E2", "A2", "G0", "E1"})
+                for (const char* table : {"E2", "A2", "G0", "E1"})
                     QVERIFY2(tableRows(cached.cnnX(), table) == tableRows(db(), table), qPrintable(described + " " + table));
                 continue;
             }
@@ -1374,7 +1374,7 @@ private slots:
             checkEveryStep(described);
         }
         served.commands.clear();
-        for (const QString& table : {"E2", "A2", "G0", "E1"})
+        for (const char* table : {"E2", "A2", "G0", "E1"})
             QCOMPARE(tableRows(cached.cnnX(), table), tableRows(db(), table));
     }
 
