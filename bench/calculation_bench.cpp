@@ -1,6 +1,7 @@
 // The calculation of one record (clsBERECHNEN::BERECHNUNG, one value per
 // transfer) against the floor: one SELECT of the record's E2 rows, the same
-// formulas, one prepared INSERT per A2 row in one transaction.
+// formulas (SpecimenCalculation), one prepared INSERT per A2 row in one
+// transaction.
 #include "Bench.h"
 #include "BenchRecord.h"
 #include "Connection.h"
@@ -8,12 +9,13 @@
 #include "FileSystem.h"
 #include "ProgressReporter.h"
 #include "Schema.h"
+#include "SpecimenCalculation.h"
+#include "Statement.h"
 #include "WorkingContext.h"
 #include "clsBERECHNEN.h"
 
 #include <QTemporaryDir>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace {
 struct NoProgress : ProgressReporter {
@@ -25,39 +27,37 @@ void floorRun(const QString& path)
 {
     Connection db;
     db.open(Connection::connectionString(path));
-    sqlite3_stmt* record = db.prepare("SELECT [RHS],[RHW] FROM [E1] WHERE [ID]=1");
-    sqlite3_step(record);
-    const double rs = sqlite3_column_double(record, 0);
-    const double rw = sqlite3_column_double(record, 1);
-    sqlite3_reset(record);
+    float rs = 0, rw = 0;
+    {
+        Statement record = db.prepare("SELECT [RHS],[RHW] FROM [E1] WHERE [ID]=1");
+        record.step();
+        rs = float(record.real(0));
+        rw = float(record.real(1));
+    }
     struct Row {
-        int i;
-        float m1, m2, mc, v;
+        long long i;
+        SpecimenCalculation::Inputs inputs;
     };
     std::vector<Row> rows;
-    sqlite3_stmt* select = db.prepare("SELECT [I1],[M1],[M2],[MC],[V] FROM [E2] WHERE [ID]=1 ORDER BY [I1]");
-    while (sqlite3_step(select) == SQLITE_ROW)
-        rows.push_back({sqlite3_column_int(select, 0), float(sqlite3_column_double(select, 1)),
-                        float(sqlite3_column_double(select, 2)), float(sqlite3_column_double(select, 3)),
-                        float(sqlite3_column_double(select, 4))});
-    sqlite3_reset(select);
+    {
+        Statement select = db.prepare("SELECT [I1],[M1],[M2],[MC],[V] FROM [E2] WHERE [ID]=1 ORDER BY [I1]");
+        while (select.step())
+            rows.push_back({select.integer(0), {float(select.real(1)), float(select.real(2)), float(select.real(3)),
+                                                double(float(select.real(4))), rs, rw}});
+    }
     db.beginTransaction();
-    sqlite3_stmt* insert = db.prepare(
-        "INSERT INTO [A2] ([ID],[I1],[RH],[RHD],[W],[E],[SR],[RHSR],[WSR]) VALUES (1,?,?,?,?,?,?,?,?)");
-    for (const Row& r : rows) {
-        const float w = float((double(r.m1) - r.m2) / (double(r.m2) - r.mc));
-        const float rhd = float((double(r.m2) - r.mc) / r.v);
-        const float rh = float((double(w) + 1) * rhd);
-        const float sr = float(w / ((1 / double(rhd) - 1 / rs) * rw));
-        const float rhsr = float((rs - rw) * rhd / rs + rw);
-        const float wsr = float((1 / double(rhd) - 1 / rs) * rw);
-        const float e = float(rs / rhd - 1);
-        sqlite3_bind_int(insert, 1, r.i);
-        const float values[] = {rh, rhd, w, e, sr, rhsr, wsr};
-        for (int k = 0; k < 7; ++k)
-            sqlite3_bind_double(insert, k + 2, values[k]);
-        db.check(sqlite3_step(insert));
-        sqlite3_reset(insert);
+    {
+        Statement insert = db.prepare(
+            "INSERT INTO [A2] ([ID],[I1],[RH],[RHD],[W],[E],[SR],[RHSR],[WSR]) VALUES (1,?,?,?,?,?,?,?,?)");
+        using R = SpecimenCalculation;
+        for (const Row& r : rows) {
+            const auto results = R::calculate(r.inputs);
+            insert.bindInteger(1, r.i);
+            int parameter = 2;
+            for (R::Result k : {R::RH, R::RHD, R::W, R::E, R::SR, R::RHSR, R::WSR})
+                insert.bind(parameter++, Value(results.values[k]));
+            insert.run();
+        }
     }
     db.commit();
 }

@@ -10,6 +10,7 @@
 #include "DialogService.h"
 #include "QtGridWidget.h"
 #include "Schema.h"
+#include "Statement.h"
 #include "WorkingContext.h"
 #include "clsDATEN.h"
 #include "clsFLX.h"
@@ -21,7 +22,6 @@
 #include <optional>
 #include <cstdio>
 #include <memory>
-#include <sqlite3.h>
 
 namespace {
 const QStringList Columns = {"I1", "CONT", "M1", "M2", "MC", "D", "H", "V"};
@@ -37,17 +37,18 @@ std::unique_ptr<QtGridWidget> newGrid()
 
 void floorFill(Connection& db, Grid& grid)
 {
-    sqlite3_stmt* select = db.prepare("SELECT [I1],[CONT],[M1],[M2],[MC],[D],[H],[V] FROM [E2] WHERE [ID]=1 "
-                                      "ORDER BY [I1]");
     std::vector<std::array<Value, 8>> rows;
-    while (sqlite3_step(select) == SQLITE_ROW) {
-        std::array<Value, 8>& row = rows.emplace_back();
-        row[0] = Value(std::int16_t(sqlite3_column_int(select, 0)));
-        row[1] = Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 1))));
-        for (int c = 2; c < 8; ++c)
-            row[c] = Value(float(sqlite3_column_double(select, c)));
+    {
+        Statement select = db.prepare("SELECT [I1],[CONT],[M1],[M2],[MC],[D],[H],[V] FROM [E2] WHERE [ID]=1 "
+                                      "ORDER BY [I1]");
+        while (select.step()) {
+            std::array<Value, 8>& row = rows.emplace_back();
+            row[0] = Value(std::int16_t(select.integer(0)));
+            row[1] = select.value(1, ColumnType::Text);
+            for (int c = 2; c < 8; ++c)
+                row[c] = Value(float(select.real(c)));
+        }
     }
-    sqlite3_reset(select);
     GridUpdate update(grid);
     grid.setRows(int(rows.size()) + 1);
     for (std::size_t r = 0; r < rows.size(); ++r)
@@ -58,19 +59,19 @@ void floorFill(Connection& db, Grid& grid)
 void floorStore(Connection& db, const Grid& grid)
 {
     db.beginTransaction();
-    sqlite3_stmt* update = db.prepare("UPDATE [E2] SET [CONT]=?,[M1]=?,[M2]=?,[MC]=?,[D]=?,[H]=?,[V]=? "
+    {
+        Statement update = db.prepare("UPDATE [E2] SET [CONT]=?,[M1]=?,[M2]=?,[MC]=?,[D]=?,[H]=?,[V]=? "
                                       "WHERE [ID]=1 AND [I1]=?");
-    for (int r = 1; r < grid.Rows(); ++r) {
-        const QByteArray container = grid.TextMatrix(r, 1).trimmed().toUtf8();
-        sqlite3_bind_text(update, 1, container.constData(), int(container.size()), SQLITE_TRANSIENT);
-        for (int c = 2; c < 8; ++c) {
-            double number = 0;
-            Value::parseNumber(grid.TextMatrix(r, c).trimmed(), number);
-            sqlite3_bind_double(update, c, number);
+        for (int r = 1; r < grid.Rows(); ++r) {
+            update.bind(1, Value(grid.TextMatrix(r, 1).trimmed()));
+            for (int c = 2; c < 8; ++c) {
+                double number = 0;
+                Value::parseNumber(grid.TextMatrix(r, c).trimmed(), number);
+                update.bind(c, Value(number));
+            }
+            update.bindInteger(8, grid.TextMatrix(r, 0).trimmed().toInt());
+            update.run();
         }
-        sqlite3_bind_int(update, 8, grid.TextMatrix(r, 0).trimmed().toInt());
-        db.check(sqlite3_step(update));
-        sqlite3_reset(update);
     }
     db.commit();
 }

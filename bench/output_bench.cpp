@@ -13,7 +13,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
-#include <QScrollBar>
+#include "QtScrollBar.h"
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -61,7 +61,7 @@ QList<int> statisticsColumns()
 
 // kept: the statistics of the drawing before, taken over and handed on as a
 // page keeps them between scroll steps.
-void drawTable(DrawingSurface& surface, QScrollBar* bar, const TableCells& head, const TableCells& rows,
+void drawTable(DrawingSurface& surface, ScrollBar* bar, const TableCells& head, const TableCells& rows,
                bool withStatistics = true, clsTABELLE::BodyStatistics* kept = nullptr)
 {
     clsTABELLE table;
@@ -210,7 +210,7 @@ BENCHMARK(table_output)
     picture.setObjectName("picBILD11");
     picture.resize(int(240 * picture.logicalDpiX() / 25.4), int(130 * picture.logicalDpiY() / 25.4));
     picture.setScaleMode(DrawingSurface::Millimeter);
-    QScrollBar bar(Qt::Vertical, &picture);
+    QtScrollBar bar(&picture);
     bar.hide();
     drawTable(picture, &bar, head, rows);   // the layout pass places the scroll bar
     bar.setValue(5000);

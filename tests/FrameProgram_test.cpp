@@ -2,10 +2,13 @@
 #include "Connection.h"
 #include "FrameProgram.h"
 #include "Recordset.h"
+#include "SystemEnvironment.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 class FrameProgramTest : public QObject {
@@ -39,6 +42,35 @@ private slots:
         QCOMPARE(rows.Field("BENUTZER").toText(), QString("SECOND"));
         QCOMPARE(rows.Field("PROG").toText(), QString("TERRAVIS"));
         QCOMPARE(rows.Field("PROJEKT").toText(), QString("TE0000.00"));
+    }
+
+    // "--start" without "--bearbeiter" hands over the log-on name, also
+    // where the environment names no user.
+    void startHandsOverTheLogOnName()
+    {
+        QTemporaryDir dir;
+        // A copy with no program beside it to start: only the hand-over runs.
+        const QString terravis = dir.filePath("TERRAVIS");
+        QVERIFY(QFile::copy(qEnvironmentVariable("VALDOR_BUILD_DIR") + "/TERRAVIS", terravis));
+        QVERIFY(QDir().mkpath(dir.filePath("DATEN")));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("USER");
+        environment.remove("LOGNAME");
+        environment.insert("HOME", dir.path());
+        environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess frame;
+        frame.setProcessEnvironment(environment);
+        frame.start(terravis, {"--start", "--datenbankpfad", dir.filePath("DATEN"), "--projektspfad",
+                               dir.filePath("PROJEKTE"), "--projekt", "TE0000.00"});
+        QVERIFY(frame.waitForFinished(60000));
+        const QString name = SystemEnvironment().logOnName();
+        QVERIFY(!name.isEmpty());
+        Connection archive;
+        archive.open(Connection::connectionString(dir.filePath("DATEN/ARCHIV.mdb")));
+        Recordset rows(archive, "SELECT [BEARBEITER] FROM [ADMIN] WHERE [BENUTZER]=?", {Value(name.toUpper())});
+        QCOMPARE(rows.RecordCount(), 1);
+        QCOMPARE(rows.Field(0).toText(), name);
     }
 
     void handOverReplacesTheUsersRow()

@@ -3,16 +3,22 @@
 #include "FileSystem.h"
 #include "HotJournal.h"
 #include "Recordset.h"
+#include "RuntimeError.h"
 #include "ScriptedDialogService.h"
 #include "StartupView.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "WorkingContext.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 namespace {
 struct RecordingView : StartupView {
@@ -344,49 +350,258 @@ private slots:
         QVERIFY(!QFile::exists(installation + "/BENUTZER/TESTER/VALDOR.mdb"));
     }
 
+    // Without a readable hand-over there is no project: the start-up ends
+    // after the message, whatever the answer, and writes nothing anywhere.
     void unusableDatabaseFolderIsReported_data()
     {
         QTest::addColumn<QString>("archive");      // what ARCHIV.mdb holds; empty: no setting
+        QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("description");
-        QTest::newRow("no settings entry") << QString() << "Could not find file '/ARCHIV.mdb'.";
-        QTest::newRow("not a database") << "letter" << "file is not a database";
+        QTest::newRow("no settings entry, OK") << QString() << int(Msg::Ok) << "Could not find file '/ARCHIV.mdb'.";
+        QTest::newRow("no settings entry, Cancel") << QString() << int(Msg::Cancel)
+                                                   << "Could not find file '/ARCHIV.mdb'.";
+        QTest::newRow("not a database, OK") << "letter" << int(Msg::Ok) << "file is not a database";
+        QTest::newRow("empty, OK") << "empty" << int(Msg::Ok) << "no such table: ADMIN";
+        QTest::newRow("other tables, OK") << "foreign" << int(Msg::Ok) << "no such table: ADMIN";
+        QTest::newRow("truncated, OK") << "truncated" << int(Msg::Ok) << "database disk image is malformed";
     }
     void unusableDatabaseFolderIsReported()
     {
         QFETCH(QString, archive);
+        QFETCH(int, answer);
         QFETCH(QString, description);
         TestEnvironment env;
         ScriptedDialogService dialogs;
         TestInstallation install(env);
         // A working copy left by an interrupted run must survive whatever happens.
-        QDir().mkpath(FileSystem::parentFolder(install.workingCopy("tester")));
-        QVERIFY(QFile::copy(install.projectDatabase(), install.workingCopy("tester")));
+        const QString workingCopy = install.workingCopy("tester");
+        QDir().mkpath(FileSystem::parentFolder(workingCopy));
+        QVERIFY(QFile::copy(install.projectDatabase(), workingCopy));
         const QString archivePath = install.databaseFolder() + "/ARCHIV.mdb";
         if (archive.isEmpty()) {
             env.settings.remove("Datenbankpfad");
+        } else if (archive == "foreign") {
+            QFile::remove(archivePath);
+            Connection foreign;
+            foreign.create(archivePath);
+            foreign.execute("CREATE TABLE [OTHER] ([A] INTEGER)");
+        } else if (archive == "truncated") {
+            QVERIFY(QFile(archivePath).resize(1000));
         } else {
             QFile::remove(archivePath);
             QFile file(archivePath);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(archive.toUtf8());
+            file.write(archive == "empty" ? QByteArray() : archive.toUtf8());
         }
-        dialogs.answer(Msg::Cancel);
-        WorkingContext context(install.programFolder(), &env);
-        RecordingView view;
-        QCOMPARE(context.start(view), WorkingContext::StartResult::Abandoned);
+        const auto listing = [&] {
+            QStringList files;
+            for (const QString& folder : {install.root(), install.databaseFolder(), install.root() + "/PROJEKTE/TE0000.00",
+                                          FileSystem::parentFolder(workingCopy)})
+                for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files))
+                    files << file.filePath() + " " + QString::number(file.size()) + " "
+                                 + file.lastModified().toString(Qt::ISODateWithMs);
+            return files;
+        };
+        const QStringList before = listing();
+        const QByteArray archiveBefore = contentOf(archivePath);
+        dialogs.answer(answer);
+        {
+            WorkingContext context(install.programFolder(), &env);
+            RecordingView view;
+            QCOMPARE(context.start(view), WorkingContext::StartResult::Ended);
+        }
         QCOMPARE(dialogs.messages().size(), 1);
         const auto shown = dialogs.messages().first();
         QVERIFY2(shown.text.startsWith("VB-Error: "), qPrintable(shown.text));
         QCOMPARE(shown.text.section('\n', 1), description);
         QCOMPARE(shown.style, Msg::OkCancel | Msg::Exclamation);
         QCOMPARE(shown.title, QString("VALDOR"));
-        context.endRun();
-        QVERIFY(QFile::exists(install.workingCopy("tester")));
-        if (!archive.isEmpty()) {
-            QFile file(archivePath);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(QString::fromUtf8(file.readAll()), archive);
+        QCOMPARE(listing(), before);
+        QCOMPARE(contentOf(archivePath), archiveBefore);
+        QVERIFY(!QFile::exists("/VALDOR.mdb"));
+    }
+
+    // Two runs for the same user would share one working copy: the second
+    // says so and ends, changing nothing; the first goes on and saves.
+    void secondRunForTheSameUserIsRefused_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("de") << "de" << "VALDOR läuft bereits für den Benutzer TESTER.";
+        QTest::newRow("en") << "en" << "VALDOR is already running for user TESTER.";
+    }
+    void secondRunForTheSameUserIsRefused()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        TestEnvironment env;
+        env.language = language;
+        ScriptedDialogService dialogs;
+        TestInstallation install(env);
+        const QString workingCopy = install.workingCopy("tester");
+        WorkingContext first(install.programFolder(), &env);
+        RecordingView view;
+        QCOMPARE(first.start(view), WorkingContext::StartResult::Started);
+        first.cnnX().execute("DELETE FROM [E1] WHERE [ID]=2");
+        first.GEAENDERT = true;
+        const QByteArray changed = contentOf(workingCopy);
+        {
+            WorkingContext second(install.programFolder(), &env);
+            RecordingView secondView;
+            QCOMPARE(second.start(secondView), WorkingContext::StartResult::Ended);
+            QCOMPARE(dialogs.messages().size(), 1);
+            QCOMPARE(dialogs.messages()[0].text, message);
+            QCOMPARE(dialogs.messages()[0].style, Msg::OkOnly | Msg::Exclamation);
+            QCOMPARE(dialogs.messages()[0].title, QString("VALDOR"));
+            QVERIFY(secondView.panels.isEmpty());
         }
+        QCOMPARE(contentOf(workingCopy), changed);
+        QCOMPARE(adminProgram(install.databaseFolder(), "TESTER"), QString("VALDOR"));
+        // The first run saves as "&Speichern" does, and ends.
+        first.checkWorkingCopy();
+        FileSystem::copyFile(workingCopy, install.projectDatabase(), true);
+        first.GEAENDERT = false;
+        first.endRun();
+        Connection project;
+        project.open(Connection::connectionString(install.projectDatabase()));
+        QCOMPARE(Recordset(project, "SELECT * FROM [E1]").RecordCount(), 1);
+        QVERIFY(!QFile::exists(workingCopy + ".lock"));
+    }
+
+    // A run killed outright leaves its lock behind; its process is gone, so
+    // the next start takes the lock over and asks about the working copy.
+    void lockOfAKilledRunIsTakenOver()
+    {
+        TestEnvironment env;
+        ScriptedDialogService dialogs;
+        TestInstallation install(env);
+        const QString workingCopy = install.workingCopy("tester");
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--run", install.programFolder(), install.databaseFolder()});
+        QVERIFY(child.waitForStarted());
+        QByteArray output;
+        while (!output.contains('\n') && child.waitForReadyRead(60000))
+            output += child.readAllStandardOutput();
+        QCOMPARE(output, QByteArray("STARTED\n"));
+        {
+            // While the child runs, this process is the second run.
+            WorkingContext second(install.programFolder(), &env);
+            RecordingView view;
+            QCOMPARE(second.start(view), WorkingContext::StartResult::Ended);
+            QCOMPARE(dialogs.messageTexts(), QStringList{"VALDOR läuft bereits für den Benutzer TESTER."});
+        }
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        QVERIFY(QFile::exists(workingCopy + ".lock"));
+        QVERIFY(QFile::exists(workingCopy));
+
+        dialogs.answer(Msg::Yes);
+        WorkingContext context(install.programFolder(), &env);
+        RecordingView view;
+        QCOMPARE(context.start(view), WorkingContext::StartResult::Started);
+        QCOMPARE(dialogs.messages().size(), 2);
+        QVERIFY(dialogs.messages()[1].text.startsWith("Programm wurde während der Ausführung unterbrochen!"));
+        // The killed run's change is kept.
+        QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E1]").RecordCount(), 1);
+        QVERIFY(context.GEAENDERT);
+        context.GEAENDERT = false;
+        context.endRun();
+        QVERIFY(!QFile::exists(workingCopy + ".lock"));
+    }
+
+    // A working copy left behind that is no project database (empty, or
+    // other tables) cannot replace the project: keeping it puts it aside,
+    // untouched, and the run starts from the project.
+    void leftoverThatIsNoProjectDatabaseIsPutAside_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::newRow("empty") << "empty";
+        QTest::newRow("other tables") << "foreign";
+    }
+    void leftoverThatIsNoProjectDatabaseIsPutAside()
+    {
+        QFETCH(QString, content);
+        TestEnvironment env;
+        env.language = "en";
+        ScriptedDialogService dialogs;
+        TestInstallation install(env);
+        const QString workingCopy = install.workingCopy("tester");
+        QDir().mkpath(FileSystem::parentFolder(workingCopy));
+        if (content == "empty") {
+            QFile file(workingCopy);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            Connection foreign;
+            foreign.create(workingCopy);
+            foreign.execute("CREATE TABLE [OTHER] ([A] INTEGER)");
+        }
+        const QByteArray leftover = contentOf(workingCopy);
+        const QByteArray project = contentOf(install.projectDatabase());
+        dialogs.answer(Msg::Yes);
+        dialogs.answer(Msg::Ok);
+        WorkingContext context(install.programFolder(), &env);
+        RecordingView view;
+        QCOMPARE(context.start(view), WorkingContext::StartResult::Started);
+        QCOMPARE(dialogs.messages().size(), 2);
+        const QStringList aside = QDir(FileSystem::parentFolder(workingCopy)).entryList({"VALDOR-*.mdb"});
+        QCOMPARE(aside.size(), 1);
+        const QString asidePath = FileSystem::join(FileSystem::parentFolder(workingCopy), aside[0]);
+        QCOMPARE(dialogs.messages()[1].text,
+                 "The data of the interrupted session are not a project database and cannot be saved.\n"
+                 "The file was kept as " + asidePath + "; the project is loaded again.");
+        QCOMPARE(dialogs.messages()[1].style, Msg::OkOnly | Msg::Exclamation);
+        QCOMPARE(contentOf(asidePath), leftover);
+        QVERIFY(!context.GEAENDERT);
+        QCOMPARE(Recordset(context.cnnX(), "SELECT * FROM [E1]").RecordCount(), 2);
+        context.endRun();
+        QCOMPARE(contentOf(install.projectDatabase()), project);
+        QVERIFY(QFile::exists(asidePath));
+    }
+
+    // Saving replaces the project only with a project database.
+    void workingCopyThatIsNoProjectDatabaseIsNotSaved()
+    {
+        TestEnvironment env;
+        ScriptedDialogService dialogs;
+        TestInstallation install(env);
+        WorkingContext context(install.programFolder(), &env);
+        RecordingView view;
+        QCOMPARE(context.start(view), WorkingContext::StartResult::Started);
+        context.checkWorkingCopy();
+        context.cnnX().execute("DROP TABLE [A2]");
+        try {
+            context.checkWorkingCopy();
+            QFAIL("a working copy without A2 was accepted");
+        } catch (const RuntimeError& error) {
+            QCOMPARE(error.description(), "Die Arbeitskopie " + install.workingCopy("tester")
+                                              + " ist keine Projektdatenbank. Das Projekt bleibt unverändert.");
+        }
+        // Emptied to 0 bytes, as an interrupted copy may leave it.
+        context.cnnX().close();
+        QVERIFY(QFile(install.workingCopy("tester")).resize(0));
+        context.cnnX().open(Connection::connectionString(install.workingCopy("tester")));
+        QVERIFY_THROWS_EXCEPTION(RuntimeError, context.checkWorkingCopy());
+        context.endRun();
+    }
+
+    // A compaction that broke off leaves its copy (and journal) behind.
+    void compactionLeftoverIsRemovedAtStartUp()
+    {
+        TestEnvironment env;
+        ScriptedDialogService dialogs;
+        TestInstallation install(env);
+        const QString leftover = FileSystem::parentFolder(install.workingCopy("tester")) + "/VALDORTEMP.mdb";
+        QDir().mkpath(FileSystem::parentFolder(leftover));
+        QVERIFY(QFile::copy(install.projectDatabase(), leftover));
+        QVERIFY(QFile::copy(install.projectDatabase(), leftover + "-journal"));
+        WorkingContext context(install.programFolder(), &env);
+        RecordingView view;
+        QCOMPARE(context.start(view), WorkingContext::StartResult::Started);
+        QVERIFY(!QFile::exists(leftover));
+        QVERIFY(!QFile::exists(leftover + "-journal"));
+        QVERIFY(dialogs.messages().isEmpty());
+        context.endRun();
     }
 
     void userNameWithQuote()
@@ -447,5 +662,31 @@ private slots:
     }
 };
 
-VALDOR_TEST_MAIN(WorkingContextTest)
+// The child of lockOfAKilledRunIsTakenOver: start a run, change the working
+// copy, say so, then wait to be killed.
+int runAndWait(const QString& programFolder, const QString& databaseFolder)
+{
+    TestEnvironment environment;
+    environment.settings["Datenbankpfad"] = databaseFolder;
+    ScriptedDialogService dialogs;
+    WorkingContext context(programFolder, &environment);
+    RecordingView view;
+    if (context.start(view) != WorkingContext::StartResult::Started)
+        return 1;
+    context.cnnX().execute("DELETE FROM [E1] WHERE [ID]=2");
+    std::printf("STARTED\n");
+    std::fflush(stdout);
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--run")
+        return runAndWait(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    WorkingContextTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "WorkingContext_test.moc"

@@ -1,5 +1,6 @@
 // The calculation of one record: formulas to single precision, the branches
 // without volume or grain density, its error messages and their answers.
+#include "FileSizeLimit.h"
 #include "Recordset.h"
 #include "Schema.h"
 #include "ScriptedDialogService.h"
@@ -9,6 +10,7 @@
 #include "clsBERECHNEN.h"
 #include "ProgressReporter.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -228,6 +230,28 @@ private slots:
         checkError(0, 11, "Division by zero");
         QCOMPARE(resultRows(5), 0);
         QCOMPARE(m_progress.values, QList<int>({0, 30}));
+    }
+
+    // Results that cannot be written when the run's command ends (a full
+    // disk) are no results: the run fails whatever the answer, so no caller
+    // takes what A2 holds for current.
+    void resultsThatCannotBeWrittenFailTheRun()
+    {
+        addRecord(5, true, Value(2.65f));
+        for (int i = 0; i < 300; ++i)
+            addSpecimen(5, i, 118, 100, 20, Value(50.0f));
+        const qint64 size = QFileInfo(db().path()).size();
+        m_dialogs->answer(Msg::Ok);
+        bool done = true;
+        {
+            FileSizeLimit limit(size);   // the file cannot grow
+            done = calculate();
+        }
+        QVERIFY(!done);
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QVERIFY2(m_dialogs->messages()[0].text.startsWith("VB-Fehler:"), qPrintable(m_dialogs->messages()[0].text));
+        QCOMPARE(resultRows(5), 0);
+        QVERIFY(!db().inTransaction());
     }
 
     void closedWorkingCopyIsReported()

@@ -359,6 +359,36 @@ private slots:
                      Msg::OkOnly | Msg::Exclamation, "Datenfehler");
     }
 
+    // A value another tool wrote beyond its column's range is not read
+    // back wrapped or infinite: its transfer fails, the others read.
+    void valueBeyondItsRangeFailsToRead_data() { columnWrites_data(); }
+
+    void valueBeyondItsRangeFailsToRead()
+    {
+        QFETCH(bool, inCommand);
+        addSpecimen(5, 0, "S1", 10);
+        addSpecimen(5, 1, "S2", 11);
+        db().execute("UPDATE [E2] SET [M1]=1e300 WHERE [I1]=0");
+        db().execute("UPDATE [E2] SET [I1]=70000 WHERE [I1]=1");
+        auto data = onE2();
+        std::optional<DataCommand> command;
+        if (inCommand)
+            command.emplace(db());
+        float number = 3.5f;
+        QVERIFY(!data->DTVS("M1", number, "I1", 0));
+        QCOMPARE(number, 3.5f);
+        checkMessage("Wert  kann nicht aus der Spalte M1 der Tabelle E2 eingelesen werden!",
+                     Msg::OkOnly | Msg::Exclamation, "Datenfehler");
+        // 70000 would read as 4464.
+        std::int32_t I1 = 7;
+        QVERIFY(!data->DTVL("I1", I1, "CONT", Value("S2")));
+        QCOMPARE(I1, 7);
+        QCOMPARE(m_dialogs->messages().size(), 2);
+        QString text;
+        QVERIFY(data->DTVT("CONT", text, "I1", 0));
+        QCOMPARE(text, QString("S1"));
+    }
+
     void failedWriteIsReported_data() { columnWrites_data(); }
 
     void failedWriteIsReported()

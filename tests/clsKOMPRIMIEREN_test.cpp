@@ -182,10 +182,13 @@ void clsKOMPRIMIERENTest::leftoverDestinationIsReplaced()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("left over from an interrupted compaction");
     file.close();
+    // Its journal would belong to the old copy, not the new one.
+    QVERIFY(QFile::copy(fixture.workingCopy(), leftover + "-journal"));
     QVERIFY(fixture.compact());
     QCOMPARE(fixture.dialogs.messages().size(), 1);
     QCOMPARE(fixture.dialogs.messages().first().icon(), int(Msg::Information));
     QVERIFY(!FileSystem::fileExists(leftover));
+    QVERIFY(!FileSystem::fileExists(leftover + "-journal"));
     QCOMPARE(fixture.records(), 2L);
 }
 

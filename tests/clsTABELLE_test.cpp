@@ -9,7 +9,7 @@
 #include "Value.h"
 #include "clsTABELLE.h"
 
-#include <QScrollBar>
+#include "QtScrollBar.h"
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
@@ -68,7 +68,7 @@ class clsTABELLE_test : public QObject {
 private:
     ScriptedDialogService* dialogs = nullptr;
     RecordingSurface* surface = nullptr;
-    QScrollBar* bar = nullptr;
+    QtScrollBar* bar = nullptr;
     clsTABELLE* table = nullptr;
 
     // A table as the result pages set it up, with fixed rows of 4 mm.
@@ -77,7 +77,7 @@ private:
         delete table;
         delete surface;
         surface = new RecordingSurface(sizeMm);
-        bar = new QScrollBar(Qt::Vertical, surface);
+        bar = new QtScrollBar(surface);
         bar->hide();
         table = new clsTABELLE;
         table->setEOBJEKT(surface);
@@ -692,7 +692,7 @@ private slots:
             printer.setOrientation(PrinterSurface::Landscape);
             printer.setScaleMode(DrawingSurface::Millimeter);
             RecordingSurface picture(QSizeF(240, 60));
-            QScrollBar pictureBar(Qt::Vertical, &picture);
+            QtScrollBar pictureBar(&picture);
             pictureBar.hide();
             clsTABELLE printed;
             printed.setEOBJEKT(&printer);

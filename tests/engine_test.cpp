@@ -193,6 +193,108 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(RuntimeError, rs.SetField("I1", Value(40000)));
     }
 
+    // Values another tool wrote beyond a column's range read as Overflow,
+    // as writing them is refused, never wrapped or infinite.
+    void valuesBeyondAColumnsRangeFailToRead_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("Integer 70000") << "I1" << "70000";
+        QTest::newRow("Integer -32769") << "I1" << "-32769";
+        QTest::newRow("Long 5000000000") << "ID" << "5000000000";
+        QTest::newRow("Single 1e300") << "M1" << "1e300";
+        QTest::newRow("Single infinite") << "M1" << "9e999";
+    }
+    void valuesBeyondAColumnsRangeFailToRead()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        m_db.execute("INSERT INTO [E2] ([ID],[I1]) VALUES (7,0)");
+        m_db.execute("UPDATE [E2] SET [" + column + "]=" + value + " WHERE [ID]=7");
+        try {
+            Recordset rs(m_db, "SELECT [" + column + "] FROM [E2]");
+            QFAIL(qPrintable("read as " + rs.Field(0).toText()));
+        } catch (const RuntimeError& error) {
+            QCOMPARE(error.number(), long(RuntimeError::Overflow));
+        }
+        // At the edges of the ranges the values read as they are.
+        m_db.execute("UPDATE [E2] SET [I1]=-32768,[ID]=2147483647,[M1]=3.4e38");
+        Recordset rs(m_db, "SELECT [I1],[ID],[M1] FROM [E2]");
+        QCOMPARE(rs.Field(0), Value(std::int16_t(-32768)));
+        QCOMPARE(rs.Field(1), Value(std::int32_t(2147483647)));
+        QCOMPARE(rs.Field(2), Value(3.4e38f));
+        // A whole number of no column's type keeps its value.
+        QCOMPARE(Recordset(m_db, "SELECT 5000000000").Field(0).toDouble(), 5e9);
+    }
+
+    // A row another connection removed meanwhile is no current record: the
+    // change fails instead of reporting success.
+    void changingARowRemovedMeanwhileFails_data()
+    {
+        QTest::addColumn<bool>("update");
+        QTest::newRow("Update") << true;
+        QTest::newRow("Delete") << false;
+    }
+    void changingARowRemovedMeanwhileFails()
+    {
+        QFETCH(bool, update);
+        Recordset rs(m_db, "SELECT [KEN] FROM [E1] WHERE [ID]=2");
+        Connection other;
+        other.open(Connection::connectionString(m_path));
+        other.execute("DELETE FROM [E1] WHERE [ID]=2");
+        try {
+            if (update) {
+                rs.SetField("KEN", Value("X"));
+                rs.Update();
+            } else {
+                rs.Delete();
+            }
+            QFAIL("reported success");
+        } catch (const RuntimeError& error) {
+            QCOMPARE(error.number(), long(RuntimeError::NoCurrentRecord));
+        }
+        QCOMPARE(Recordset(m_db, "SELECT * FROM [E1]").RecordCount(), 2);
+    }
+
+    // A statement lent out keeps working while the cache starts afresh and
+    // while its text is used again; it is reset when its scope ends.
+    void statementsAreLentOneUseAtATime()
+    {
+        const QString sql = "SELECT [KEN] FROM [E1] ORDER BY [ID]";
+        {
+            Statement rows = m_db.prepare(sql);
+            QVERIFY(rows.step());
+            QCOMPARE(rows.value(0, ColumnType::Text).toText(), QString("B1"));
+            for (int i = 0; i < 600; ++i)
+                m_db.execute("SELECT " + QString::number(i));
+            QVERIFY(rows.step());
+            QCOMPARE(rows.value(0, ColumnType::Text).toText(), QString("a2"));
+            Statement again = m_db.prepare(sql);
+            QVERIFY(again.step());
+            QCOMPARE(again.value(0, ColumnType::Text).toText(), QString("B1"));
+            QVERIFY(rows.step());
+            QCOMPARE(rows.value(0, ColumnType::Text).toText(), QString("C3"));
+        }
+        // Left in the middle above, and reset: it starts from the first row,
+        // and holds no read that would keep a writer out.
+        Statement rows = m_db.prepare(sql);
+        QVERIFY(rows.step());
+        QCOMPARE(rows.value(0, ColumnType::Text).toText(), QString("B1"));
+        rows.reset();
+        Connection other;
+        other.open(Connection::connectionString(m_path));
+        other.execute("DELETE FROM [E1] WHERE [ID]=3");
+    }
+
+    void closingWhileAStatementIsLent()
+    {
+        Statement rows = m_db.prepare("SELECT [KEN] FROM [E1]");
+        QVERIFY(rows.step());
+        m_db.close();
+        m_db.open(Connection::connectionString(m_path));
+        QCOMPARE(Recordset(m_db, "SELECT [KEN] FROM [E1]").RecordCount(), 3);
+    }
+
     void addNewLeavesCursorOnNewRow()
     {
         Recordset rs(m_db, "SELECT [M1],[ID],[I1] FROM [E2] WHERE [ID] = 5 ORDER BY [I1]");

@@ -743,19 +743,31 @@ void frmMAINTest::saveOverAProjectWithJournal()
 void frmMAINTest::unusableWorkingCopyIsNotSaved()
 {
     Fixture fixture;
-    // The working copy left by a run that broke off is no database any more.
+    // The working copy left by a run that broke off is no database any more:
+    // kept, it is put aside untouched and the run starts from the project.
     QDir().mkpath(FileSystem::parentFolder(fixture.workingCopy()));
     writeFile(fixture.workingCopy(), QByteArray(8192, 'x'));
     const QByteArray projectBefore = contentOf(fixture.installation->projectDatabase());
-    fixture.dialogs.answer(Msg::Yes);      // keep it
-    fixture.dialogs.answer(Msg::Cancel);   // it cannot be opened: leave the start-up
+    fixture.dialogs.answer(Msg::Yes);   // keep it
+    fixture.dialogs.answer(Msg::Ok);    // put aside
     frmMAIN& window = fixture.start();
-    QVERIFY(window.context().GEAENDERT);
+    QCOMPARE(fixture.dialogs.messages().size(), 2);
+    QVERIFY(fixture.dialogs.messages()[1].text.startsWith("Die Daten der unterbrochenen Sitzung sind keine Projektdatenbank"));
+    QVERIFY(!window.context().GEAENDERT);
+    const QStringList aside = QDir(FileSystem::parentFolder(fixture.workingCopy())).entryList({"VALDOR-*.mdb"});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(contentOf(FileSystem::parentFolder(fixture.workingCopy()) + "/" + aside[0]), QByteArray(8192, 'x'));
+    QCOMPARE(contentOf(fixture.installation->projectDatabase()), projectBefore);
+
+    // A working copy that lost the project's tables does not replace it.
+    window.context().cnnX().execute("DROP TABLE [E2]");
+    window.context().GEAENDERT = true;
     fixture.dialogs.answer(Msg::Ok);
     window.mnuSPEICHERN_Click();
     const auto messages = fixture.dialogs.messages();
     QCOMPARE(messages.size(), 3);
-    QCOMPARE(messages[2].text, QString("VB-Error: 3704\nOperation is not allowed when the object is closed."));
+    QCOMPARE(messages[2].text, "VB-Error: 26\nDie Arbeitskopie " + fixture.workingCopy()
+                                   + " ist keine Projektdatenbank. Das Projekt bleibt unverändert.");
     QCOMPARE(messages[2].title, QString("&Speichern"));
     QVERIFY(window.context().GEAENDERT);
     QCOMPARE(contentOf(fixture.installation->projectDatabase()), projectBefore);

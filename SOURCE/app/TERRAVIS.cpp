@@ -85,7 +85,7 @@ int main(int argc, char* argv[])
             return startValdor(folder) ? 0 : 1;
         }
         if (parser.isSet(startOption)) {
-            const QString user = qEnvironmentVariable("USER");
+            const QString user = SystemEnvironment::instance().logOnName();
             FrameProgram::writeHandOver({parser.value(databaseOption), parser.value(projectsOption),
                                          parser.value(projectOption),
                                          parser.isSet(responsibleOption) ? parser.value(responsibleOption) : user},

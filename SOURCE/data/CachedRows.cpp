@@ -69,25 +69,6 @@ int rank(const Value& value)
     return value.isText() ? 2 : 1;
 }
 
-// A stored value as the program handles the column's type.
-Value readValue(sqlite3_value* cell, ColumnType type)
-{
-    const int stored = sqlite3_value_type(cell);
-    if (stored == SQLITE_NULL)
-        return Value::null();
-    if (type == ColumnType::Text || stored == SQLITE_TEXT || stored == SQLITE_BLOB)
-        return Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(cell)),
-                                       sqlite3_value_bytes(cell)));
-    switch (type) {
-    case ColumnType::Boolean: return Value(sqlite3_value_int64(cell) != 0);
-    case ColumnType::Integer: return Value(std::int16_t(sqlite3_value_int(cell)));
-    case ColumnType::Long: return Value(std::int32_t(sqlite3_value_int64(cell)));
-    case ColumnType::Single: return Value(float(sqlite3_value_double(cell)));
-    case ColumnType::Text: break;
-    }
-    return Value::null();
-}
-
 const QString RowidCondition = QStringLiteral(" WHERE _rowid_=?");
 }
 
@@ -97,17 +78,18 @@ CachedRows::CachedRows(Connection& connection, const QString& table, const QStri
 {
     // Room for every row at once: growing a large list step by step costs
     // more than counting its rows.
-    sqlite3_stmt* count = connection.prepare("SELECT COUNT(*) FROM [" + table + "] WHERE [" + keyColumn + "]=?");
-    Connection::bind(count, 1, Value(keyValue));
-    const int rows = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : 0;
-    sqlite3_reset(count);
+    int rows = 0;
+    {
+        Statement count = connection.prepare("SELECT COUNT(*) FROM [" + table + "] WHERE [" + keyColumn + "]=?");
+        count.bind(1, Value(keyValue));
+        rows = count.step() ? int(count.integer(0)) : 0;
+    }
 
-    sqlite3_stmt* statement =
-        connection.prepare("SELECT _rowid_,* FROM [" + table + "] WHERE [" + keyColumn + "]=?");
-    Connection::bind(statement, 1, Value(keyValue));
-    const int columns = sqlite3_column_count(statement);
+    Statement statement = connection.prepare("SELECT _rowid_,* FROM [" + table + "] WHERE [" + keyColumn + "]=?");
+    statement.bind(1, Value(keyValue));
+    const int columns = statement.columnCount();
     for (int i = 1; i < columns; ++i) {
-        m_columns << QString::fromUtf8(sqlite3_column_name(statement, i));
+        m_columns << statement.columnName(i);
         m_types.push_back(Schema::columnType(table, m_columns.back()));
         m_usable = m_usable && m_types.back().has_value();
     }
@@ -129,14 +111,21 @@ CachedRows::CachedRows(Connection& connection, const QString& table, const QStri
         m_rows.reserve(rows);
         m_values.reserve(std::size_t(rows) * m_width);
     }
-    int rc = SQLITE_DONE;
-    while (m_usable && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        m_rows.push_back({sqlite3_column_int64(statement, 0), 0, false});
-        for (std::size_t i = 0; i < m_width; ++i)
-            m_values.push_back(readValue(sqlite3_column_value(statement, int(i) + 1), *m_types[i]));
+    try {
+        while (m_usable && statement.step()) {
+            m_rows.push_back({statement.integer(0), 0, false});
+            for (std::size_t i = 0; i < m_width; ++i)
+                m_values.push_back(statement.value(int(i) + 1, *m_types[i]));
+        }
+    } catch (const RuntimeError& error) {
+        if (error.number() != RuntimeError::Overflow)
+            throw;
+        // A value beyond its column's range is the statements' to report,
+        // for the transfer that reads it.
+        m_usable = false;
+        m_rows.clear();
+        m_values.clear();
     }
-    sqlite3_reset(statement);
-    connection.check(rc);
 }
 
 bool CachedRows::holds(const QString& table, const QString& keyColumn, std::int32_t keyValue) const
@@ -410,11 +399,14 @@ void CachedRows::remove(int row)
     m_changed = true;
 }
 
-void CachedRows::run(sqlite3_stmt* statement)
+void CachedRows::run(Statement& statement)
 {
-    const int rc = sqlite3_step(statement);
-    sqlite3_reset(statement);
-    m_connection.check(rc);
+    statement.run();
+    // A row removed meanwhile is no current record: the change did not happen.
+    if (m_connection.changes() == 0)
+        throw RuntimeError(RuntimeError::NoCurrentRecord,
+                           "Either BOF or EOF is True, or the current record has been deleted. "
+                           "Requested operation requires a current record.");
 }
 
 void CachedRows::flush()
@@ -424,15 +416,15 @@ void CachedRows::flush()
     for (Row& row : m_rows) {
         if (!row.deleted || row.rowid == 0)
             continue;
-        sqlite3_stmt* statement = m_connection.prepare("DELETE FROM [" + m_table + "]" + RowidCondition);
-        sqlite3_bind_int64(statement, 1, row.rowid);
+        Statement statement = m_connection.prepare("DELETE FROM [" + m_table + "]" + RowidCondition);
+        statement.bindInteger(1, row.rowid);
         run(statement);
         row.rowid = 0;
     }
 
     // Rows changed in the same columns share one statement.
     std::uint64_t preparedFor = 0;
-    sqlite3_stmt* update = nullptr;
+    std::optional<Statement> update;
     for (int r = 0; r < int(m_rows.size()); ++r) {
         Row& row = m_rows[r];
         if (row.deleted || row.rowid == 0 || row.dirty == 0)
@@ -442,19 +434,21 @@ void CachedRows::flush()
             for (std::size_t column = 0; column < m_width; ++column)
                 if (row.dirty & (std::uint64_t(1) << column))
                     assignments << "[" + m_columns[column] + "]=?";
-            update = m_connection.prepare("UPDATE [" + m_table + "] SET " + assignments.join(",") + RowidCondition);
+            update.reset();
+            update.emplace(m_connection.prepare("UPDATE [" + m_table + "] SET " + assignments.join(",") + RowidCondition));
             preparedFor = row.dirty;
         }
         int parameter = 1;
         for (std::size_t column = 0; column < m_width; ++column)
             if (row.dirty & (std::uint64_t(1) << column))
-                Connection::bind(update, parameter++, value(r, int(column)));
-        sqlite3_bind_int64(update, parameter, row.rowid);
-        run(update);
+                update->bind(parameter++, value(r, int(column)));
+        update->bindInteger(parameter, row.rowid);
+        run(*update);
         row.dirty = 0;
     }
+    update.reset();
 
-    sqlite3_stmt* insert = nullptr;
+    std::optional<Statement> insert;
     for (int r = 0; r < int(m_rows.size()); ++r) {
         Row& row = m_rows[r];
         if (row.deleted || row.rowid != 0)
@@ -463,13 +457,13 @@ void CachedRows::flush()
             QStringList names;
             for (const QString& name : m_columns)
                 names << "[" + name + "]";
-            insert = m_connection.prepare("INSERT INTO [" + m_table + "] (" + names.join(",") + ") VALUES ("
-                                          + QString("?,").repeated(names.size()).chopped(1) + ")");
+            insert.emplace(m_connection.prepare("INSERT INTO [" + m_table + "] (" + names.join(",") + ") VALUES ("
+                                                + QString("?,").repeated(names.size()).chopped(1) + ")"));
         }
         for (std::size_t column = 0; column < m_width; ++column)
-            Connection::bind(insert, int(column) + 1, value(r, int(column)));
-        run(insert);
-        row.rowid = sqlite3_last_insert_rowid(m_connection.handle());
+            insert->bind(int(column) + 1, value(r, int(column)));
+        run(*insert);
+        row.rowid = m_connection.lastInsertRowId();
         row.dirty = 0;
     }
     m_changed = false;

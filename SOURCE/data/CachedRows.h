@@ -17,7 +17,7 @@
 #include <vector>
 
 class Connection;
-struct sqlite3_stmt;
+class Statement;
 
 class CachedRows {
 public:
@@ -100,7 +100,8 @@ private:
     std::vector<int>* bucket(ColumnIndex& index, int column, const Value& value, bool create);
     void addToIndex(ColumnIndex& index, int column, int row);
     bool isText(int column) const { return m_types[column] == ColumnType::Text; }
-    void run(sqlite3_stmt* statement);
+    // Runs a statement that must change one row.
+    void run(Statement& statement);
 
     Connection& m_connection;
     QString m_table;

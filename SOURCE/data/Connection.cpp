@@ -8,7 +8,8 @@
 #include <utility>
 
 namespace {
-// Beyond this many different statement texts the cache starts afresh.
+// Beyond this many different statement texts the cache starts afresh
+// (statements lent out stay).
 constexpr std::size_t StatementCacheLimit = 512;
 
 RuntimeError engineError(sqlite3* db, int code)
@@ -17,11 +18,6 @@ RuntimeError engineError(sqlite3* db, int code)
     const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
     return RuntimeError(extended, text);
 }
-}
-
-void Connection::StatementDeleter::operator()(sqlite3_stmt* statement) const
-{
-    sqlite3_finalize(statement);
 }
 
 Connection::Connection() = default;
@@ -97,18 +93,36 @@ void Connection::close()
 {
     if (m_closeListener)
         std::exchange(m_closeListener, {})();
+    for (auto& [sql, cached] : m_statements) {
+        if (cached->inUse) {
+            cached->orphaned = true;
+            m_orphans.push_back(std::move(cached));
+        } else {
+            sqlite3_finalize(cached->handle);
+        }
+    }
     m_statements.clear();
+    // A statement still lent keeps the file open until it is given back.
     if (m_db)
-        sqlite3_close(m_db);
+        sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
     m_transactionDepth = 0;
 }
 
-void Connection::check(int resultCode) const
+RuntimeError Connection::error(int resultCode) const
 {
-    if (resultCode != SQLITE_OK && resultCode != SQLITE_ROW && resultCode != SQLITE_DONE)
-        throw engineError(m_db, resultCode);
+    return engineError(m_db, resultCode);
+}
+
+int Connection::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+long long Connection::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
 }
 
 void Connection::setStatementListener(std::function<void(const QString& sql)> listener)
@@ -121,10 +135,10 @@ void Connection::setCloseListener(std::function<void()> listener)
     m_closeListener = std::move(listener);
 }
 
-sqlite3_stmt* Connection::prepare(const QString& sql)
+Statement Connection::prepare(const QString& sql)
 {
     if (!m_db)
-        throw RuntimeError(3704, "Operation is not allowed when the object is closed.");
+        throw RuntimeError(RuntimeError::ObjectClosed, "Operation is not allowed when the object is closed.");
     if (m_listener && !m_notifying) {
         m_notifying = true;
         try {
@@ -135,55 +149,55 @@ sqlite3_stmt* Connection::prepare(const QString& sql)
         }
         m_notifying = false;
     }
-    if (auto found = m_statements.find(sql); found != m_statements.end()) {
-        sqlite3_reset(found->second.get());
-        sqlite3_clear_bindings(found->second.get());
-        return found->second.get();
+    const auto found = m_statements.find(sql);
+    if (found != m_statements.end() && !found->second->inUse) {
+        found->second->inUse = true;
+        return Statement(*this, found->second->handle, found->second.get());
     }
-    sqlite3_stmt* statement = nullptr;
+    sqlite3_stmt* handle = nullptr;
     const QByteArray text = sql.toUtf8();
-    check(sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &statement, nullptr));
-    if (!statement)
+    const int rc = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &handle, nullptr);
+    if (rc != SQLITE_OK)
+        throw error(rc);
+    if (!handle)
         throw RuntimeError(SQLITE_MISUSE, "Empty statement.");
+    // The text is in use already (a statement stepping while another use
+    // of it begins): this use gets one of its own.
+    if (found != m_statements.end())
+        return Statement(*this, handle, nullptr);
     if (m_statements.size() >= StatementCacheLimit)
-        m_statements.clear();
-    m_statements.emplace(sql, statement);
-    return statement;
+        std::erase_if(m_statements, [](const auto& entry) {
+            if (entry.second->inUse)
+                return false;
+            sqlite3_finalize(entry.second->handle);
+            return true;
+        });
+    auto cached = std::make_unique<Statement::Cached>();
+    cached->handle = handle;
+    cached->inUse = true;
+    Statement::Cached* entry = cached.get();
+    m_statements.emplace(sql, std::move(cached));
+    return Statement(*this, handle, entry);
 }
 
-void Connection::bind(sqlite3_stmt* statement, const std::vector<Value>& parameters)
+void Connection::giveBack(sqlite3_stmt* handle, Statement::Cached* cached)
 {
-    for (std::size_t i = 0; i < parameters.size(); ++i)
-        bind(statement, int(i) + 1, parameters[i]);
-}
-
-void Connection::bind(sqlite3_stmt* statement, int index, const Value& value)
-{
-    switch (value.type()) {
-    case Value::Type::Empty:
-    case Value::Type::Null: sqlite3_bind_null(statement, index); break;
-    case Value::Type::Boolean: sqlite3_bind_int(statement, index, value.toBoolean() ? 1 : 0); break;
-    case Value::Type::Integer:
-    case Value::Type::Long: sqlite3_bind_int64(statement, index, value.toLong()); break;
-    case Value::Type::Single:
-    case Value::Type::Double: sqlite3_bind_double(statement, index, value.toDouble()); break;
-    case Value::Type::Text: {
-        const QByteArray text = value.toText().toUtf8();
-        sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-        break;
+    if (!cached || cached->orphaned) {
+        sqlite3_finalize(handle);
+        if (cached)
+            std::erase_if(m_orphans, [&](const auto& orphan) { return orphan.get() == cached; });
+        return;
     }
-    }
+    sqlite3_reset(handle);
+    sqlite3_clear_bindings(handle);
+    cached->inUse = false;
 }
 
 void Connection::execute(const QString& sql, const std::vector<Value>& parameters)
 {
-    sqlite3_stmt* statement = prepare(sql);
-    bind(statement, parameters);
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    }
-    sqlite3_reset(statement);
-    check(rc);
+    Statement statement = prepare(sql);
+    statement.bind(parameters);
+    statement.run();
 }
 
 void Connection::beginTransaction()
@@ -218,13 +232,8 @@ void Connection::checkNoTransaction() const
 
 void Connection::checkIntegrity()
 {
-    sqlite3_stmt* statement = prepare("PRAGMA quick_check");
-    const int rc = sqlite3_step(statement);
-    const bool whole = rc == SQLITE_ROW
-        && QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) == "ok";
-    sqlite3_reset(statement);
-    check(rc);
-    if (!whole)
+    Statement statement = prepare("PRAGMA quick_check");
+    if (!statement.step() || statement.value(0, ColumnType::Text).toText() != "ok")
         throw RuntimeError(SQLITE_CORRUPT, QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)));
 }
 

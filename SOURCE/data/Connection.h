@@ -1,8 +1,10 @@
 #pragma once
 // Connection: one open database file, the way the program's commands reach
-// it. It owns the sqlite3 handle and a cache of prepared statements keyed by
-// their text. Every failure throws a RuntimeError carrying SQLite's extended
-// result code and message. Use it from the user-interface thread only.
+// it. It owns the sqlite3 handle and keeps its prepared statements by their
+// text, lending each to one Statement at a time. Every failure throws a
+// RuntimeError carrying SQLite's extended result code and message. Use it
+// from the user-interface thread only; no Statement may outlive it.
+#include "Statement.h"
 #include "Value.h"
 
 #include <QHash>
@@ -14,6 +16,8 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+class RuntimeError;
 
 class Connection {
 public:
@@ -53,15 +57,12 @@ public:
     // finds it whole (the engine's "database disk image is malformed").
     void checkIntegrity();
 
-    // A prepared statement for the text, from the cache; reset and unbound.
-    sqlite3_stmt* prepare(const QString& sql);
-    // Binds the values to a statement's parameters, in order.
-    static void bind(sqlite3_stmt* statement, const std::vector<Value>& parameters);
-    // Binds one value to the parameter at index (1 = the first).
-    static void bind(sqlite3_stmt* statement, int index, const Value& value);
-    // Throws the error the engine reports for the last call, if it failed.
-    void check(int resultCode) const;
-    sqlite3* handle() const { return m_db; }
+    // The prepared statement for the text, unbound at its start.
+    Statement prepare(const QString& sql);
+    // Rows the last INSERT, UPDATE or DELETE changed.
+    int changes() const;
+    // The identity of the row the last INSERT added.
+    long long lastInsertRowId() const;
 
     // Lets the engine finish with a file whose writer broke off: a journal
     // or write-ahead log left beside it is played back and removed, so the
@@ -81,9 +82,11 @@ public:
     void setCloseListener(std::function<void()> listener);
 
 private:
-    struct StatementDeleter {
-        void operator()(sqlite3_stmt* statement) const;
-    };
+    friend class Statement;
+    // The error the engine reports for a call that returned resultCode.
+    RuntimeError error(int resultCode) const;
+    // Takes a lent statement back (cached: nullptr for one of its own).
+    void giveBack(sqlite3_stmt* handle, Statement::Cached* cached);
     void openFile(const QString& path, int flags);
 
     sqlite3* m_db = nullptr;
@@ -92,5 +95,7 @@ private:
     std::function<void(const QString&)> m_listener;
     std::function<void()> m_closeListener;
     bool m_notifying = false;
-    std::unordered_map<QString, std::unique_ptr<sqlite3_stmt, StatementDeleter>> m_statements;
+    std::unordered_map<QString, std::unique_ptr<Statement::Cached>> m_statements;
+    // Statements lent when the connection closed, finalized when given back.
+    std::vector<std::unique_ptr<Statement::Cached>> m_orphans;
 };

@@ -12,34 +12,13 @@ const QString RowidColumn = QStringLiteral("__ROWID__");
 
 RuntimeError closedError()
 {
-    return RuntimeError(3704, "Operation is not allowed when the object is closed.");
+    return RuntimeError(RuntimeError::ObjectClosed, "Operation is not allowed when the object is closed.");
 }
 
 RuntimeError noCurrentRecord()
 {
-    return RuntimeError(3021, "Either BOF or EOF is True, or the current record has been deleted. "
+    return RuntimeError(RuntimeError::NoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted. "
                               "Requested operation requires a current record.");
-}
-
-Value readColumn(sqlite3_stmt* statement, int index, std::optional<ColumnType> type)
-{
-    const int stored = sqlite3_column_type(statement, index);
-    if (stored == SQLITE_NULL)
-        return Value::null();
-    if (stored == SQLITE_TEXT || stored == SQLITE_BLOB)
-        return Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, index)),
-                                       sqlite3_column_bytes(statement, index)));
-    if (!type)
-        return stored == SQLITE_INTEGER ? Value(std::int32_t(sqlite3_column_int64(statement, index)))
-                                        : Value(sqlite3_column_double(statement, index));
-    switch (*type) {
-    case ColumnType::Boolean: return Value(sqlite3_column_int64(statement, index) != 0);
-    case ColumnType::Integer: return Value(std::int16_t(sqlite3_column_int(statement, index)));
-    case ColumnType::Long: return Value(std::int32_t(sqlite3_column_int64(statement, index)));
-    case ColumnType::Single: return Value(float(sqlite3_column_double(statement, index)));
-    case ColumnType::Text: break;
-    }
-    return Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, index))));
 }
 
 // The statement with the row's identity as its first column, so that rows
@@ -63,31 +42,30 @@ Recordset::Recordset(Connection& connection, const QString& sql, const std::vect
 void Recordset::Open(Connection& connection, const QString& sql, const std::vector<Value>& parameters)
 {
     Close();
-    sqlite3_stmt* statement = nullptr;
+    std::optional<Statement> statement;
     int first = 0;   // index of the first selected column
     if (const QString identified = withRowid(sql); !identified.isEmpty()) {
         try {
-            statement = connection.prepare(identified);
+            statement.emplace(connection.prepare(identified));
             first = 1;
         } catch (const RuntimeError&) {
-            statement = nullptr;   // a join or a view: read only
+            // a join or a view: read only
         }
     }
     if (!statement)
-        statement = connection.prepare(sql);
-    Connection::bind(statement, parameters);
+        statement.emplace(connection.prepare(sql));
+    statement->bind(parameters);
 
-    const int count = sqlite3_column_count(statement);
+    const int count = statement->columnCount();
     QString table;
     bool oneTable = first == 1;
+    std::vector<Column> columns;
     for (int i = first; i < count; ++i) {
         Column column;
-        column.name = QString::fromUtf8(sqlite3_column_name(statement, i));
-        const char* origin = sqlite3_column_origin_name(statement, i);
-        const char* originTable = sqlite3_column_table_name(statement, i);
-        if (origin && originTable) {
-            column.origin = QString::fromUtf8(origin);
-            const QString name = QString::fromUtf8(originTable);
+        column.name = statement->columnName(i);
+        column.origin = statement->originColumn(i);
+        if (!column.origin.isEmpty()) {
+            const QString name = statement->originTable(i);
             column.type = Schema::columnType(name, column.origin);
             if (table.isEmpty())
                 table = name;
@@ -96,24 +74,20 @@ void Recordset::Open(Connection& connection, const QString& sql, const std::vect
         } else {
             oneTable = false;
         }
-        m_columns.push_back(column);
+        columns.push_back(column);
     }
 
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    std::vector<Row> rows;
+    while (statement->step()) {
         Row row;
-        row.rowid = first ? sqlite3_column_int64(statement, 0) : 0;
-        row.values.reserve(m_columns.size());
+        row.rowid = first ? statement->integer(0) : 0;
+        row.values.reserve(columns.size());
         for (int i = first; i < count; ++i)
-            row.values.push_back(readColumn(statement, i, m_columns[i - first].type));
-        m_rows.push_back(std::move(row));
+            row.values.push_back(statement->value(i, columns[i - first].type));
+        rows.push_back(std::move(row));
     }
-    sqlite3_reset(statement);
-    if (rc != SQLITE_DONE) {
-        m_columns.clear();
-        m_rows.clear();
-        connection.check(rc);
-    }
+    m_columns = std::move(columns);
+    m_rows = std::move(rows);
     m_connection = &connection;
     m_table = oneTable ? table : QString();
     m_position = 0;
@@ -201,7 +175,7 @@ QString Recordset::FieldName(int index) const
 {
     requireOpen();
     if (index < 0 || index >= FieldCount())
-        throw RuntimeError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+        throw RuntimeError(RuntimeError::ItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
     return m_columns[index].name;
 }
 
@@ -211,7 +185,7 @@ int Recordset::columnIndex(const QString& name) const
     for (int i = 0; i < FieldCount(); ++i)
         if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
-    throw RuntimeError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    throw RuntimeError(RuntimeError::ItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
 }
 
 Recordset::Row& Recordset::currentRow()
@@ -243,7 +217,7 @@ void Recordset::requireUpdatable() const
 {
     requireOpen();
     if (m_table.isEmpty())
-        throw RuntimeError(3251, "Current Recordset does not support updating. "
+        throw RuntimeError(RuntimeError::NotUpdatable, "Current Recordset does not support updating. "
                                  "This may be a limitation of the provider, or of the selected locktype.");
 }
 
@@ -327,7 +301,7 @@ void Recordset::Update()
             sql += "(" + names.join(",") + ") VALUES (" + QString("?,").repeated(names.size()).chopped(1) + ")";
         }
         m_connection->execute(sql, values);
-        m_new.rowid = sqlite3_last_insert_rowid(m_connection->handle());
+        m_new.rowid = m_connection->lastInsertRowId();
         m_rows.push_back(std::move(m_new));
         m_adding = false;
         m_new = Row();
@@ -335,6 +309,7 @@ void Recordset::Update()
     } else if (!names.isEmpty()) {
         values.push_back(Value(static_cast<double>(row.rowid)));
         m_connection->execute("UPDATE [" + m_table + "] SET " + names.join("=?,") + "=? WHERE _rowid_=?", values);
+        requireChangedRow();
     }
     m_changed.clear();
 }
@@ -346,5 +321,14 @@ void Recordset::Delete()
         throw noCurrentRecord();
     Row& row = currentRow();
     m_connection->execute("DELETE FROM [" + m_table + "] WHERE _rowid_=?", {Value(static_cast<double>(row.rowid))});
+    requireChangedRow();
     row.deleted = true;
+}
+
+// A row removed from the table meanwhile (by another connection, say) is no
+// current record: a statement that changed nothing did not succeed.
+void Recordset::requireChangedRow() const
+{
+    if (m_connection->changes() == 0)
+        throw noCurrentRecord();
 }

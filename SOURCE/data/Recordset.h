@@ -75,6 +75,7 @@ private:
     const Row& currentRow() const;
     void requireUpdatable() const;
     void requireOpen() const;
+    void requireChangedRow() const;
     void cancelEdit();
     int nextLiveRow(int from, int step) const;
 

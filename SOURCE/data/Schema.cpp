@@ -131,3 +131,18 @@ QStringList Schema::uniqueKey(const QString& table)
             return t.uniqueKey;
     return {};
 }
+
+bool Schema::holdsProjectTables(Connection& connection)
+{
+    for (const TableDefinition& table : projectTables()) {
+        QStringList present;
+        Statement columns = connection.prepare("SELECT [name] FROM pragma_table_info(?)");
+        columns.bind(1, Value(table.name));
+        while (columns.step())
+            present << columns.value(0, ColumnType::Text).toText();
+        for (const ColumnDefinition& column : table.columns)
+            if (!present.contains(column.name, Qt::CaseInsensitive))
+                return false;
+    }
+    return true;
+}

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+class Connection;
+
 enum class ColumnType { Long, Integer, Single, Boolean, Text };
 
 struct ColumnDefinition {
@@ -42,6 +44,10 @@ public:
     static std::optional<ColumnType> columnType(const QString& table, const QString& column);
     // The columns of a table's unique index; empty when it has none.
     static QStringList uniqueKey(const QString& table);
+
+    // Whether an open database holds every table and column of a project
+    // database (other tables may be there too).
+    static bool holdsProjectTables(Connection& connection);
 
     // CREATE TABLE and CREATE INDEX statements of one table.
     static QStringList statements(const TableDefinition& table);

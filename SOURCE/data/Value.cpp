@@ -75,7 +75,7 @@ double Value::toDouble() const
 {
     switch (type()) {
     case Type::Empty: return 0;
-    case Type::Null: throw RuntimeError(94, "Invalid use of Null");
+    case Type::Null: throw RuntimeError(RuntimeError::InvalidUseOfNull, "Invalid use of Null");
     case Type::Boolean: return std::get<bool>(m_data) ? -1 : 0;
     case Type::Integer: return std::get<std::int16_t>(m_data);
     case Type::Long: return std::get<std::int32_t>(m_data);

@@ -5,11 +5,15 @@
 #include "FileSystem.h"
 #include "Recordset.h"
 #include "RuntimeError.h"
+#include "Schema.h"
 #include "StartupView.h"
 #include "SystemEnvironment.h"
 #include "Value.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QLockFile>
+#include <sqlite3.h>
 
 namespace {
 constexpr int MaxPanelPath = 20;
@@ -25,6 +29,8 @@ WorkingContext::WorkingContext(QString programFolder, SystemEnvironment* environ
       m_programFolder(QDir::cleanPath(programFolder))
 {
 }
+
+WorkingContext::~WorkingContext() = default;
 
 QString WorkingContext::BENUTZER() const
 {
@@ -66,6 +72,34 @@ QString WorkingContext::templatePath() const
 QString WorkingContext::projectDatabasePath() const
 {
     return FileSystem::join(FileSystem::join(m_projektspfad, m_projekt), ProgramTitle + ".mdb");
+}
+
+QString WorkingContext::compactedCopyPath(const QString& source)
+{
+    // Looked for in the file's name only: a ".mdb" in a folder's name would
+    // put the copy, and the deletion of a left-over one, somewhere else.
+    const int name = source.lastIndexOf('/') + 1;
+    const int extension = source.indexOf(".mdb", name, Qt::CaseInsensitive);
+    return (extension < 0 ? source : source.left(extension)) + "TEMP.mdb";
+}
+
+void WorkingContext::removeCompactedCopy()
+{
+    const QString leftover = compactedCopyPath(XMDBPFAD());
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        if (FileSystem::fileExists(leftover + suffix))
+            FileSystem::deleteFile(leftover + suffix);
+}
+
+void WorkingContext::checkWorkingCopy()
+{
+    m_cnnX.checkIntegrity();
+    if (!Schema::holdsProjectTables(m_cnnX))
+        throw RuntimeError(SQLITE_NOTADB,
+                           text("Die Arbeitskopie " + XMDBPFAD()
+                                    + " ist keine Projektdatenbank. Das Projekt bleibt unverändert.",
+                                "The working copy " + XMDBPFAD()
+                                    + " is not a project database. The project stays unchanged."));
 }
 
 bool WorkingContext::developmentContext() const
@@ -127,6 +161,49 @@ void WorkingContext::copyProjectDatabase(const QString& workingCopy)
     FileSystem::copyFile(project, workingCopy, true);
 }
 
+bool WorkingContext::lockWorkingCopy()
+{
+    auto lock = std::make_unique<QLockFile>(XMDBPFAD() + ".lock");
+    // Held for a whole run: never stale by its age, only when its run is gone.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (lock->error() == QLockFile::LockFailedError)
+            return false;
+        throw RuntimeError(RuntimeError::PermissionDenied, "Permission denied: " + lock->fileName());
+    }
+    m_lock = std::move(lock);
+    return true;
+}
+
+bool WorkingContext::isProjectDatabase(const QString& path)
+{
+    try {
+        Connection connection;
+        connection.open(Connection::connectionString(path));
+        return Schema::holdsProjectTables(connection);
+    } catch (const RuntimeError&) {
+        return false;   // not a database the engine can read
+    }
+}
+
+void WorkingContext::putAside(const QString& workingCopy)
+{
+    const QString stamp = QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss");
+    const QString aside = FileSystem::join(FileSystem::parentFolder(workingCopy),
+                                           ProgramTitle + "-" + stamp + ".mdb");
+    // The journal belongs to the file: it goes with it.
+    for (const char* log : {"-journal", "-wal", "-shm"})
+        if (FileSystem::fileExists(workingCopy + log))
+            FileSystem::moveFile(workingCopy + log, aside + log);
+    FileSystem::moveFile(workingCopy, aside);
+    DialogService::instance().msgBox(
+        text("Die Daten der unterbrochenen Sitzung sind keine Projektdatenbank und können nicht "
+             "gespeichert werden.\nDie Datei wurde als " + aside + " aufbewahrt; das Projekt wird neu geladen.",
+             "The data of the interrupted session are not a project database and cannot be saved.\n"
+             "The file was kept as " + aside + "; the project is loaded again."),
+        Msg::OkOnly | Msg::Exclamation, ProgramTitle);
+}
+
 bool WorkingContext::makeWorkingCopy()
 {
     bool kept = false;
@@ -141,6 +218,12 @@ bool WorkingContext::makeWorkingCopy()
                  "Do you want to save the changes till the interuption?"),
             Msg::YesNo | Msg::Question, ProgramTitle);
         kept = answer == Msg::Yes;
+        // Only a project database may later replace the project; anything
+        // else is the user's to look at, never deleted unasked.
+        if (kept && !isProjectDatabase(workingCopy)) {
+            putAside(workingCopy);
+            kept = false;
+        }
         if (!kept)
             copyProjectDatabase(workingCopy);
     }
@@ -153,26 +236,26 @@ WorkingContext::StartResult WorkingContext::start(StartupView& view)
     ErrorHandler handler(ProgramTitle);
     const auto abandon = StartResult::Abandoned;
 
-    if (!handler.step([&] {
+    if (handler.step([&] {
             bool on = false;
             if (m_environment.queryBeep(on) && on)
                 m_environment.switchBeep(false);
-        }))
+        }) == ErrorHandler::Cancelled)
         return abandon;
-    if (!handler.step([&] {
+    if (handler.step([&] {
             const QString language = LAENDEREINSTELLUNG(true);
             m_sprache = language == "en" ? English : German;
-        }))
+        }) == ErrorHandler::Cancelled)
         return abandon;
-    if (!handler.step([&] {
+    if (handler.step([&] {
             m_dezimalpunkt = LAENDEREINSTELLUNG(false);
             Value::setDecimalSeparator(m_dezimalpunkt);
-        }))
+        }) == ErrorHandler::Cancelled)
         return abandon;
-    if (!handler.step([&] {
+    if (handler.step([&] {
             if (isEnglish())
                 view.setEnglish();
-        }))
+        }) == ErrorHandler::Cancelled)
         return abandon;
 
     if (developmentContext()) {
@@ -181,13 +264,17 @@ WorkingContext::StartResult WorkingContext::start(StartupView& view)
         m_bearbeiter = BENUTZER();
     } else {
         const QString databases = DATENBANKPFAD();
-        if (!handler.step([&] { m_cnnARCHIV.open(Connection::connectionString(databases + "/ARCHIV.mdb")); }))
-            return abandon;
-        if (!handler.step([&] { m_cnnX_V.open(Connection::connectionString(databases + "/VORGABE.mdb")); }))
+        // Without the hand-over there is no project to work on, whatever the
+        // answer: the start-up ends after the message.
+        if (handler.step([&] { m_cnnARCHIV.open(Connection::connectionString(databases + "/ARCHIV.mdb")); })
+            != ErrorHandler::Succeeded)
+            return StartResult::Ended;
+        if (handler.step([&] { m_cnnX_V.open(Connection::connectionString(databases + "/VORGABE.mdb")); })
+            == ErrorHandler::Cancelled)
             return abandon;
         bool found = true;
-        if (!handler.step([&] { readHandOver(found); }))
-            return abandon;
+        if (handler.step([&] { readHandOver(found); }) != ErrorHandler::Succeeded)
+            return StartResult::Ended;
         if (!found) {
             fatal(text("Programm ", "Program ") + ProgramTitle
                   + text(" kann nur über das Rahmenprogramm ausgeführt werden!",
@@ -207,13 +294,25 @@ WorkingContext::StartResult WorkingContext::start(StartupView& view)
         }
     }
 
+    // A second run for the same user would share the working copy: it
+    // changes nothing and ends.
+    bool locked = false;
+    if (handler.step([&] { locked = lockWorkingCopy(); }) != ErrorHandler::Succeeded)
+        return StartResult::Ended;
+    if (!locked) {
+        fatal(text(ProgramTitle + " läuft bereits für den Benutzer " + BENUTZER() + ".",
+                   ProgramTitle + " is already running for user " + BENUTZER() + "."));
+        return StartResult::Ended;
+    }
+
     bool keptInterrupted = false;
-    const bool completed = handler.run({
+    const ErrorHandler::Outcome completed = handler.run({
         [&] {
             view.setPanel(1, shortenedPath(m_projektspfad) + "/", m_projektspfad);
             view.setPanel(2, m_projekt, m_bearbeiter);
             view.setPanel(4, ProgramTitle, ProductName);
         },
+        [&] { removeCompactedCopy(); },
         [&] { keptInterrupted = makeWorkingCopy(); },
         // A kept working copy holds changes the project has not got: closing
         // must offer to save them, not delete them unasked.
@@ -226,7 +325,7 @@ WorkingContext::StartResult WorkingContext::start(StartupView& view)
         },
         [&] { AKTANZEIGEN(view); },
     });
-    return completed ? StartResult::Started : abandon;
+    return completed != ErrorHandler::Cancelled ? StartResult::Started : abandon;
 }
 
 void WorkingContext::AKTANZEIGEN(StartupView& view)
@@ -250,17 +349,17 @@ void WorkingContext::endRun()
     ErrorHandler handler(ProgramTitle);
     if (!developmentContext()) {
         // Only a run that reached the central database has a hand-over row to reset.
-        if (m_cnnARCHIV.isOpen() && !handler.step([&] {
+        if (m_cnnARCHIV.isOpen() && handler.step([&] {
                 Recordset admin(m_cnnARCHIV, "SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?", {Value(BENUTZER())});
                 admin.MoveFirst();
                 admin.Collect("PROG", "TERRAVIS");
                 admin.Update();
-            }))
+            }) == ErrorHandler::Cancelled)
             return;
-        if (!handler.step([&] {
+        if (handler.step([&] {
                 m_cnnARCHIV.close();
                 m_cnnX_V.close();
-            }))
+            }) == ErrorHandler::Cancelled)
             return;
     }
     handler.step([&] {
@@ -272,4 +371,5 @@ void WorkingContext::endRun()
             FileSystem::deleteFile(XMDBPFAD());
         m_workingCopyOwned = false;
     });
+    m_lock.reset();
 }

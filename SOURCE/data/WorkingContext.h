@@ -11,7 +11,9 @@
 #include "Connection.h"
 
 #include <QString>
+#include <memory>
 
+class QLockFile;
 class StartupView;
 class SystemEnvironment;
 
@@ -25,6 +27,7 @@ public:
     // programFolder: the folder of the executable; its parent is the
     // installation folder.
     explicit WorkingContext(QString programFolder, SystemEnvironment* environment = nullptr);
+    ~WorkingContext();
 
     // Public properties.
     QString BENUTZER() const;
@@ -49,6 +52,15 @@ public:
     QString installationFolder() const;
     QString templatePath() const;
     QString projectDatabasePath() const;
+    // The compacted copy of a database file, beside it: the path before the
+    // first ".mdb" (in any case) of its file name, followed by "TEMP.mdb".
+    static QString compactedCopyPath(const QString& source);
+    // Removes the working copy's compacted copy (and its journal) that a
+    // compaction which broke off left behind.
+    void removeCompactedCopy();
+    // Throws unless the working copy may replace the project database: the
+    // engine reads it whole, and it holds the project's tables and columns.
+    void checkWorkingCopy();
     // Run from a folder whose path contains "SOURCE": no central or presets
     // database; the presets come from the working copy.
     bool developmentContext() const;
@@ -71,7 +83,7 @@ public:
 
     // The end of the run after every window is unloaded: the hand-over row
     // back to "TERRAVIS", the connections closed, the working copy deleted
-    // unless it holds unsaved changes (GEAENDERT).
+    // unless it holds unsaved changes (GEAENDERT), the run's lock released.
     void endRun();
 
     // The project path as panel 1 shows it (without the closing separator).
@@ -80,8 +92,17 @@ public:
 private:
     QString LAENDEREINSTELLUNG(bool languageName) const;
     void readHandOver(bool& found);
+    // Locks the working copy for this run (a lock file beside it); false
+    // when another run for the same user holds it. A lock whose run is gone
+    // (it broke off) is taken over.
+    bool lockWorkingCopy();
     // Returns true when the working copy of a run that broke off was kept.
     bool makeWorkingCopy();
+    // Whether a database file holds a project database's tables and columns.
+    static bool isProjectDatabase(const QString& path);
+    // Moves a working copy that cannot be kept out of the way, beside it
+    // under a new name, and tells the user where.
+    void putAside(const QString& workingCopy);
     void copyProjectDatabase(const QString& workingCopy);
 
     SystemEnvironment& m_environment;
@@ -97,4 +118,6 @@ private:
     // Set once this run has made or kept the working copy; only then is it
     // this run's to delete at the end.
     bool m_workingCopyOwned = false;
+    // Held from start-up to the end of the run.
+    std::unique_ptr<QLockFile> m_lock;
 };

@@ -192,12 +192,12 @@ void clsDATEN::setEINFMDB(const QString& name, bool& BOINF)
     ErrorHandler handler("Datenzugriff - Datenbank " + name);
     m_einfmdb = name;
     QString path;
-    if (!handler.step([&] {
+    if (handler.step([&] {
             const QString folder = m_context.developmentContext()
                                        ? FileSystem::join(m_context.PROJEKTSPFAD(), m_context.PROJEKT())
                                        : m_context.DATENBANKPFAD();
             path = FileSystem::join(folder, name + ".mdb");
-        }))
+        }) == ErrorHandler::Cancelled)
         return;
     if (!FileSystem::fileExists(path)) {
         BOINF = false;
@@ -211,6 +211,12 @@ void clsDATEN::setEINFMDB(const QString& name, bool& BOINF)
         m_connection = m_ownConnection.get();
         BOINF = true;
     });
+}
+
+void clsDATEN::setDatabaseOf(const clsDATEN& other)
+{
+    m_connection = other.m_connection;
+    m_einfmdb = other.m_einfmdb;
 }
 
 void clsDATEN::setETABELLE(const QString& table)
@@ -260,7 +266,7 @@ bool clsDATEN::SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values
         const KeyPairs& keys = reportSelection(SPV, selected);
         // Every row this routine writes carries the record key.
         if (m_binding.ESPID.isEmpty())
-            throw RuntimeError(3265, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+            throw RuntimeError(RuntimeError::ItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
         writeColumn(SPV, values, keys);
         return true;
     } catch (const std::exception&) {
@@ -791,27 +797,29 @@ void clsDATEN::index(Number& MINI, Number& MAXI, Number& AN, const KeyPairs& key
             MINI = MAXI = AN = 0;
             return;
         }
-        handler.step([&] { MINI = toNumber(smallest); }) && handler.step([&] { MAXI = toNumber(largest); })
-            && handler.step([&] { AN = toNumber(Value(std::int32_t(number))); });
+        if (handler.step([&] { MINI = toNumber(smallest); }) == ErrorHandler::Cancelled
+            || handler.step([&] { MAXI = toNumber(largest); }) == ErrorHandler::Cancelled)
+            return;
+        handler.step([&] { AN = toNumber(Value(std::int32_t(number))); });
         return;
     }
     Recordset rows;
     // Without a result set there is nothing to examine, whatever the answer.
-    if (!handler.step([&] { rows = open(statement); }) || !rows.IsOpen())
+    if (handler.step([&] { rows = open(statement); }) == ErrorHandler::Cancelled || !rows.IsOpen())
         return;
     if (rows.IsEOF()) {
         MINI = MAXI = AN = 0;
         return;
     }
-    if (!handler.step([&] {
+    if (handler.step([&] {
             rows.MoveFirst();
             MINI = toNumber(rows.Field(0));
-        }))
+        }) == ErrorHandler::Cancelled)
         return;
-    if (!handler.step([&] {
+    if (handler.step([&] {
             rows.MoveLast();
             MAXI = toNumber(rows.Field(0));
-        }))
+        }) == ErrorHandler::Cancelled)
         return;
     handler.step([&] { AN = toNumber(Value(std::int32_t(rows.RecordCount()))); });
 }
@@ -940,12 +948,12 @@ bool clsDATEN::IDKRIT(std::vector<std::int32_t>& IDKR, std::array<Criterion, 4>&
 
     ErrorHandler handler(DataErrorTitle);
     Recordset rows;
-    if (!handler.step([&] { rows = open(statement); }) || !rows.IsOpen() || rows.IsEOF())
+    if (handler.step([&] { rows = open(statement); }) == ErrorHandler::Cancelled || !rows.IsOpen() || rows.IsEOF())
         return false;
     IDKR.assign(rows.RecordCount(), 0);
     std::size_t i = 0;
     for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext(), ++i)
-        if (!handler.step([&] { IDKR[i] = rows.Field(0).toLong(); }))
+        if (handler.step([&] { IDKR[i] = rows.Field(0).toLong(); }) == ErrorHandler::Cancelled)
             break;   // rows were found: the list stands
     return true;
 }

@@ -58,6 +58,11 @@ public:
     // when its file exists; BOINF tells whether it does.
     void setEINFMDB(const QString& name, bool& BOINF);
     const QString& EINFMDB() const { return m_einfmdb; }
+    // Binds to the database another object is bound to, its own connection
+    // to the information system included; that object must outlive this one.
+    void setDatabaseOf(const clsDATEN& other);
+    // The connection of the database the object is bound to.
+    Connection& database() const { return *m_connection; }
 
     const QString& ETABELLE() const { return m_binding.ETABELLE; }
     void setETABELLE(const QString& table);

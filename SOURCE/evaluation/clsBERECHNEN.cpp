@@ -3,12 +3,10 @@
 #include "DataCommand.h"
 #include "ErrorHandler.h"
 #include "ProgressReporter.h"
-#include "RuntimeError.h"
+#include "SpecimenCalculation.h"
 #include "WorkingContext.h"
 #include "clsDATEN.h"
 
-#include <cmath>
-#include <limits>
 #include <optional>
 #include <vector>
 
@@ -25,42 +23,6 @@ const QString RHD = QStringLiteral("RHD"), W = QStringLiteral("W"), RH = QString
 const QString E = QStringLiteral("E"), SR = QStringLiteral("SR"), RHSR = QStringLiteral("RHSR");
 const QString WSR = QStringLiteral("WSR");
 }
-
-// Division as the classic run time checks it: 0/0 is an invalid operation
-// (reported as an overflow), anything else over 0 a division by zero.
-double divide(double dividend, double divisor)
-{
-    if (divisor == 0) {
-        if (dividend == 0)
-            throw RuntimeError(RuntimeError::Overflow, "Overflow");
-        throw RuntimeError(RuntimeError::DivisionByZero, "Division by zero");
-    }
-    return dividend / divisor;
-}
-
-// A result stored as a single-precision value.
-float single(double value)
-{
-    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
-        throw RuntimeError(RuntimeError::Overflow, "Overflow");
-    return static_cast<float>(value);
-}
-
-// Runs one step as ErrorHandler::step does, without wrapping it in a
-// std::function (the run takes thousands of steps). True unless cancelled.
-template <typename Step>
-bool attempt(ErrorHandler& handler, Step&& step)
-{
-    try {
-        step();
-        return true;
-    } catch (const RuntimeError& error) {
-        return handler.report(error);
-    } catch (const std::exception&) {
-        // Reported with the number ErrorHandler gives it, by rethrowing there.
-        return handler.step([] { throw; });
-    }
-}
 }
 
 clsBERECHNEN::clsBERECHNEN(WorkingContext& context, ProgressReporter& progress)
@@ -71,7 +33,8 @@ clsBERECHNEN::clsBERECHNEN(WorkingContext& context, ProgressReporter& progress)
 bool clsBERECHNEN::BERECHNUNG()
 {
     ErrorHandler handler(Title, Prefix);
-    const auto step = [&](auto&& body) { return attempt(handler, body); };
+    // True unless the user cancelled.
+    const auto step = [&](auto&& body) { return handler.step(body) != ErrorHandler::Cancelled; };
 
     m_progress.setProgress(0);
     std::optional<DataCommand> command;
@@ -102,40 +65,32 @@ bool clsBERECHNEN::BERECHNUNG()
     }
     m_progress.setProgress(30);
 
-    std::vector<float> W(size), RHD(size), RH(size), SR(size), RHSR(size), WSR(size), E(size);
-    const double rs = rhoS;
-    const double rw = rhoW;
+    std::vector<SpecimenCalculation::Results> results(size);
     for (std::size_t i = 0; i < size; ++i) {
-        if (!step([&] { W[i] = single(divide(double(M1[i]) - M2[i], double(M2[i]) - MC[i])); }))
-            return false;
         // An empty or Null volume counts as 0: without a volume only W is computed.
         const double volume = V[i].isEmpty() || V[i].isNull() ? 0 : V[i].toDouble();
-        if (volume == 0)
-            continue;
-        if (!step([&] { RHD[i] = single(divide(double(M2[i]) - MC[i], volume)); })
-            || !step([&] { RH[i] = single((double(W[i]) + 1) * RHD[i]); }))
-            return false;
-        if (rs == 0)
-            continue;
-        if (!step([&] { SR[i] = single(divide(W[i], (divide(1, RHD[i]) - 1 / rs) * rw)); })
-            || !step([&] { RHSR[i] = single((rs - rw) * RHD[i] / rs + rw); })
-            || !step([&] { WSR[i] = single((divide(1, RHD[i]) - 1 / rs) * rw); })
-            || !step([&] { E[i] = single(divide(rs, RHD[i]) - 1); }))
-            return false;
+        results[i] = SpecimenCalculation::calculate({M1[i], M2[i], MC[i], volume, rhoS, rhoW});
+        for (long number : results[i].errors)
+            if (number && !handler.report(SpecimenCalculation::error(number)))
+                return false;
     }
     m_progress.setProgress(60);
 
     // The transfers report their own failures; the run goes on regardless.
+    using R = SpecimenCalculation;
     for (int i = 0; i <= int(n); ++i) {
-        a2.DVTS(Column::RHD, RHD[i], Column::I1, i);
-        a2.DVTS(Column::W, W[i], Column::I1, i);
-        a2.DVTS(Column::RH, RH[i], Column::I1, i);
-        a2.DVTS(Column::E, E[i], Column::I1, i);
-        a2.DVTS(Column::SR, SR[i], Column::I1, i);
-        a2.DVTS(Column::RHSR, RHSR[i], Column::I1, i);
-        a2.DVTS(Column::WSR, WSR[i], Column::I1, i);
+        const auto& value = results[i].values;
+        a2.DVTS(Column::RHD, value[R::RHD], Column::I1, i);
+        a2.DVTS(Column::W, value[R::W], Column::I1, i);
+        a2.DVTS(Column::RH, value[R::RH], Column::I1, i);
+        a2.DVTS(Column::E, value[R::E], Column::I1, i);
+        a2.DVTS(Column::SR, value[R::SR], Column::I1, i);
+        a2.DVTS(Column::RHSR, value[R::RHSR], Column::I1, i);
+        a2.DVTS(Column::WSR, value[R::WSR], Column::I1, i);
     }
-    if (command && !step([&] { command->end(); }))
+    // Results that did not reach the file are no results: the run failed,
+    // whatever the answer.
+    if (command && handler.step([&] { command->end(); }) != ErrorHandler::Succeeded)
         return false;
     m_progress.setProgress(100);
     return true;

@@ -5,14 +5,13 @@
 // ratio, degree of saturation and the density and water content at full
 // saturation, and writes them into A2, one value per transfer.
 //
-// Formulas are evaluated in double precision and stored as single precision;
-// an invalid operation, a division by zero or an overflow is an error shown
-// with "VB-Fehler:" and the title "Auswerten/Neuberechnen": OK goes on with
-// that result at 0, Cancel ends the run with false. Progress 0, 30, 60 and
-// 100 is reported between the phases.
+// The formulas are SpecimenCalculation's; each value that fails is an error
+// shown with "VB-Fehler:" and the title "Auswerten/Neuberechnen": OK goes on
+// with that result at 0, Cancel ends the run with false. Progress 0, 30, 60
+// and 100 is reported between the phases.
 //
-// The run is one DataCommand: when BERECHNUNG returns, its results are in
-// the file. Create a fresh object for each run.
+// The run is one DataCommand: when BERECHNUNG returns true, its results are
+// in the file. Create a fresh object for each run.
 class ProgressReporter;
 class WorkingContext;
 
@@ -20,7 +19,8 @@ class clsBERECHNEN {
 public:
     clsBERECHNEN(WorkingContext& context, ProgressReporter& progress);
 
-    // True when the run reached its end, false when the user cancelled.
+    // True when the run reached its end with its results in the file; false
+    // when the user cancelled or the results could not be written.
     bool BERECHNUNG();
 
 private:

@@ -24,11 +24,7 @@ clsKOMPRIMIEREN::clsKOMPRIMIEREN(WorkingContext& context, QString title)
 
 QString clsKOMPRIMIEREN::destinationPath(const QString& source)
 {
-    // Looked for in the file's name only: a ".mdb" in a folder's name would
-    // put the copy, and the deletion of a left-over one, somewhere else.
-    const int name = source.lastIndexOf('/') + 1;
-    const int extension = source.indexOf(".mdb", name, Qt::CaseInsensitive);
-    return (extension < 0 ? source : source.left(extension)) + "TEMP.mdb";
+    return WorkingContext::compactedCopyPath(source);
 }
 
 float clsKOMPRIMIEREN::megabytes(qint64 bytes)
@@ -55,7 +51,8 @@ QString clsKOMPRIMIEREN::message(float before, float after) const
 bool clsKOMPRIMIEREN::reopen()
 {
     ErrorHandler handler(m_title);
-    return handler.step([&] { m_context.cnnX().open(Connection::connectionString(m_context.XMDBPFAD())); });
+    return handler.step([&] { m_context.cnnX().open(Connection::connectionString(m_context.XMDBPFAD())); })
+        != ErrorHandler::Cancelled;
 }
 
 bool clsKOMPRIMIEREN::KOMPRIMIEREN()
@@ -74,44 +71,31 @@ bool clsKOMPRIMIEREN::KOMPRIMIEREN()
 
     // A command still writing in a transaction would lose its changes when
     // the connection closes: the compaction waits for it, whatever the answer.
-    bool idle = false;
-    handler.step([&] {
-        m_context.cnnX().checkNoTransaction();
-        idle = true;
-    });
-    if (!idle)
+    if (handler.step([&] { m_context.cnnX().checkNoTransaction(); }) != ErrorHandler::Succeeded)
         return false;
-    if (!handler.step([&] { before = megabytes(FileSystem::fileSize(source)); }))
+    if (handler.step([&] { before = megabytes(FileSystem::fileSize(source)); }) == ErrorHandler::Cancelled)
         return leave();
-    if (!handler.step([&] { m_context.cnnX().close(); }))
+    if (handler.step([&] { m_context.cnnX().close(); }) == ErrorHandler::Cancelled)
         return leave();
 
     // Only a compacted copy that was written may take the working copy's
     // place: a failure here ends the command whatever the answer.
-    bool written = false;
-    handler.step([&] {
-        // A copy left over from an interrupted compaction is of no use.
-        if (FileSystem::fileExists(destination))
-            FileSystem::deleteFile(destination);
-        Connection::compactDatabase(source, destination);
-        written = true;
-    });
-    if (!written)
+    if (handler.step([&] {
+            // A copy left over from an interrupted compaction is of no use,
+            // and its journal must not be played into the new one.
+            m_context.removeCompactedCopy();
+            Connection::compactDatabase(source, destination);
+        }) != ErrorHandler::Succeeded)
         return leave();
     // Taking its place in one step: the working copy is never missing.
-    bool replaced = false;
-    handler.step([&] {
-        FileSystem::replaceFile(destination, source);
-        replaced = true;
-    });
-    if (!replaced)
+    if (handler.step([&] { FileSystem::replaceFile(destination, source); }) != ErrorHandler::Succeeded)
         return leave();
 
-    if (!handler.step([&] { after = megabytes(FileSystem::fileSize(source)); }))
+    if (handler.step([&] { after = megabytes(FileSystem::fileSize(source)); }) == ErrorHandler::Cancelled)
         return leave();
-    if (!handler.step([&] {
+    if (handler.step([&] {
             DialogService::instance().msgBox(message(before, after), Msg::OkOnly | Msg::Information, m_title);
-        }))
+        }) == ErrorHandler::Cancelled)
         return leave();
     return reopen();
 }

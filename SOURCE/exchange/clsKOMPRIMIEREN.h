@@ -19,8 +19,8 @@ public:
     // Runs the command; returns true when the working copy was compacted.
     bool KOMPRIMIEREN();
 
-    // The compacted copy, beside the source: the source path before the first
-    // ".mdb" (in any case) of its file name, followed by "TEMP.mdb".
+    // The compacted copy, beside the source (WorkingContext::compactedCopyPath);
+    // a start-up removes one a compaction left behind.
     static QString destinationPath(const QString& source);
     // A file size in MB (10^6 bytes), rounded to one decimal.
     static float megabytes(qint64 bytes);

@@ -21,13 +21,6 @@ void ensureFolder(const QString& path)
         throw RuntimeError(RuntimeError::PathNotFound, "Path not found: " + path);
 }
 
-struct Specimen {
-    const char* container;
-    double wetSoil;    // g
-    double water;      // fraction of the dry mass
-    double diameter;   // cm
-    double height;     // cm
-};
 }
 
 QString FrameProgram::programPath(const QString& installationFolder)
@@ -84,9 +77,13 @@ FrameProgram::HandOver FrameProgram::layOutDemo(const QString& folder, const QSt
     if (!FileSystem::fileExists(handOver.databaseFolder + "/VORGABE.mdb"))
         writeSamplePresets(handOver.databaseFolder + "/VORGABE.mdb");
     if (!FileSystem::fileExists(handOver.databaseFolder + "/KENINF.mdb"))
-        Schema::createInfoSystemDatabase(handOver.databaseFolder + "/KENINF.mdb");
+        writeSampleInformationSystem(handOver.databaseFolder + "/KENINF.mdb", handOver.responsible);
     if (!FileSystem::fileExists(projectFolder + "/VALDOR.mdb"))
         writeSampleProject(projectFolder + "/VALDOR.mdb");
+    const QString siblingFolder = handOver.projectsFolder + "/" + SiblingProject;
+    ensureFolder(siblingFolder);
+    if (!FileSystem::fileExists(siblingFolder + "/VALDOR.mdb"))
+        writeSiblingProject(siblingFolder + "/VALDOR.mdb");
     writeHandOver(handOver, environment);
     return handOver;
 }
@@ -110,33 +107,64 @@ void FrameProgram::writeSamplePresets(const QString& path)
 
 void FrameProgram::writeSampleProject(const QString& path)
 {
+    writeProject(path, {
+        {1, "B1-3.2", "Ton, steif, Bohrung B1 3,2 m", true, 2.70f,
+         {{"S01", 78.54, 0.214, 5.0, 2.0}, {"S02", 77.91, 0.221, 5.0, 2.0}, {"S03", 79.02, 0.209, 5.0, 2.0}}, {}},
+        {2, "B2-1.5", "Schluff, sandig, Bohrung B2 1,5 m", false, 2.67f,
+         {{"S04", 72.80, 0.168, 5.0, 2.0}, {"A11", 71.95, 0.174, 5.0, 2.0},
+          {"A12", 73.40, 0.161, 5.0, 2.0}, {"Z7", 72.10, 0.170, 5.0, 2.0}}, {}},
+    });
+}
+
+// The neighbouring project: records to import, one of them under a code the
+// demo project uses too.
+void FrameProgram::writeSiblingProject(const QString& path)
+{
+    writeProject(path, {
+        {1, "B1-3.2", "Ton, weich, Bohrung B1 3,2 m", false, 2.71f,
+         {{"S01", 80.12, 0.262, 5.0, 2.0}, {"S02", 79.40, 0.255, 5.0, 2.0}}, {}},
+        {2, "S4-0.8", "Sand, schluffig, Schurf S4 0,8 m", false, 2.65f,
+         {{"S03", 70.25, 0.112, 5.0, 2.0}, {"S04", 69.80, 0.118, 5.0, 2.0}, {"A11", 70.90, 0.109, 5.0, 2.0}},
+         {"Raster=1;Massstab=1:50"}},
+        {3, "K2-2.4", "Kies, sandig, Bohrung K2 2,4 m", false, 2.66f,
+         {{"A12", 75.10, 0.081, 5.0, 2.0}, {"Z7", 74.65, 0.085, 5.0, 2.0},
+          {"S01", 75.80, 0.079, 5.0, 2.0}, {"S02", 74.95, 0.083, 5.0, 2.0}}, {}},
+    });
+}
+
+// The information system with one record sent earlier from the neighbouring
+// project, so that its list shows only the current project's records.
+void FrameProgram::writeSampleInformationSystem(const QString& path, const QString& responsible)
+{
+    Schema::createInfoSystemDatabase(path);
+    Connection connection;
+    connection.open(Connection::connectionString(path));
+    connection.beginTransaction();
+    connection.execute("INSERT INTO [E0] ([ID],[QART],[PROJ],[QUELLE],[BEARBEITER],[DATUM]) VALUES (?,?,?,?,?,?)",
+                       {Value(1), Value(std::int16_t(0)), Value(SiblingProject), Value("IG"), Value(responsible),
+                        Value("01.12.26")});
+    connection.execute("INSERT INTO [E1] ([ID],[KEN],[KOM]) VALUES (?,?,?)",
+                       {Value(1), Value("S4-0.8"), Value("Sand, schluffig, Schurf S4 0,8 m")});
+    connection.execute("INSERT INTO [E3] ([ID],[RHD],[WG],[EG]) VALUES (?,?,?,?)",
+                       {Value(1), Value(1.62f), Value(11.3f), Value(0.636f)});
+    connection.commit();
+}
+
+void FrameProgram::writeProject(const QString& path, const std::vector<SampleRecord>& records)
+{
     Schema::createProjectDatabase(path);
     Connection connection;
     connection.open(Connection::connectionString(path));
-    struct Record {
-        std::int32_t id;
-        const char* code;
-        const char* comment;
-        float grainDensity;
-        std::vector<Specimen> specimens;
-    };
-    const std::vector<Record> records = {
-        {1, "B1-3.2", "Ton, steif, Bohrung B1 3,2 m", 2.70f,
-         {{"S01", 78.54, 0.214, 5.0, 2.0}, {"S02", 77.91, 0.221, 5.0, 2.0}, {"S03", 79.02, 0.209, 5.0, 2.0}}},
-        {2, "B2-1.5", "Schluff, sandig, Bohrung B2 1,5 m", 2.67f,
-         {{"S04", 72.80, 0.168, 5.0, 2.0}, {"A11", 71.95, 0.174, 5.0, 2.0},
-          {"A12", 73.40, 0.161, 5.0, 2.0}, {"Z7", 72.10, 0.170, 5.0, 2.0}}},
-    };
     const std::map<QString, float> masses = {{"S01", 42.15f}, {"S02", 41.87f}, {"S03", 43.02f},
                                              {"S04", 42.56f}, {"A11", 18.34f}, {"A12", 18.71f},
                                              {"Z7", 105.40f}};
     connection.beginTransaction();
-    for (const Record& record : records) {
+    for (const SampleRecord& record : records) {
         connection.execute("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT],[RHS],[RHW]) VALUES (?,?,?,?,?,?)",
                            {Value(record.id), Value(record.code), Value(record.comment),
-                            Value(record.id == 1), Value(record.grainDensity), Value(1.0f)});
+                            Value(record.active), Value(record.grainDensity), Value(1.0f)});
         std::int16_t number = 0;
-        for (const Specimen& specimen : record.specimens) {
+        for (const SampleSpecimen& specimen : record.specimens) {
             const float container = masses.at(specimen.container);
             const double drySoil = specimen.wetSoil / (1.0 + specimen.water);
             const double volume = M_PI * specimen.diameter * specimen.diameter / 4.0 * specimen.height;
@@ -148,6 +176,10 @@ void FrameProgram::writeSampleProject(const QString& path)
                  Value(float(specimen.diameter)), Value(float(specimen.height)),
                  Value(float(std::round(volume * 100) / 100))});
         }
+        std::int16_t setting = 0;
+        for (const char* drawing : record.drawingSettings)
+            connection.execute("INSERT INTO [G0] ([ID],[I1],[EINST]) VALUES (?,?,?)",
+                               {Value(record.id), Value(setting++), Value(drawing)});
     }
     connection.commit();
 }

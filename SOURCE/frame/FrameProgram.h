@@ -3,6 +3,8 @@
 // on. It records the hand-over — the settings entry "Datenbankpfad" and the
 // user's ADMIN row in ARCHIV.mdb — and lays out a complete demo installation.
 #include <QString>
+#include <cstdint>
+#include <vector>
 
 class SystemEnvironment;
 
@@ -21,8 +23,9 @@ public:
 
     // Lays out an installation in folder: the program folder copied from
     // programSource, the database folder with ARCHIV.mdb, VORGABE.mdb (a few
-    // containers) and KENINF.mdb, and project "TE0000.00" with two sample
-    // records; then writes the hand-over. Files that exist are kept, except
+    // containers) and KENINF.mdb (one record of the neighbouring project),
+    // project "TE0000.00" with two sample records and its neighbour
+    // "TE0001.00" with three; then writes the hand-over. Files that exist are kept, except
     // the program's own, which are refreshed. Returns the hand-over written.
     static HandOver layOutDemo(const QString& folder, const QString& programSource,
                                SystemEnvironment& environment);
@@ -30,7 +33,30 @@ public:
     // The program's executable below an installation folder.
     static QString programPath(const QString& installationFolder);
 
+    // The demo's neighbouring project, with records to import.
+    static inline const QString SiblingProject = QStringLiteral("TE0001.00");
+
 private:
+    struct SampleSpecimen {
+        const char* container;
+        double wetSoil;    // g
+        double water;      // fraction of the dry mass
+        double diameter;   // cm
+        double height;     // cm
+    };
+    struct SampleRecord {
+        std::int32_t id;
+        const char* code;
+        const char* comment;
+        bool active;
+        float grainDensity;
+        std::vector<SampleSpecimen> specimens;
+        std::vector<const char*> drawingSettings;   // G0 rows
+    };
+
     static void writeSamplePresets(const QString& path);
     static void writeSampleProject(const QString& path);
+    static void writeSiblingProject(const QString& path);
+    static void writeSampleInformationSystem(const QString& path, const QString& responsible);
+    static void writeProject(const QString& path, const std::vector<SampleRecord>& records);
 };

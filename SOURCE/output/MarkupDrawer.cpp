@@ -43,7 +43,7 @@ double MarkupDrawer::drawRun(DrawingSurface& surface, const MarkupRun& run, doub
                              int degrees)
 {
     if (run.tag == "s" && m_style.symbols) {
-        SymbolShapes::draw(surface, int(Value(run.text).toDouble()), xr + 0.5 * std::cos(angle), yr);
+        SymbolShapes::draw(surface, TextMarkup::symbolNumber(run.text), xr + 0.5 * std::cos(angle), yr);
     } else if (degrees != 0) {
         surface.setCurrentX(xr);
         surface.setCurrentY(yr);

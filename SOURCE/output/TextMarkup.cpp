@@ -4,6 +4,8 @@
 #include "RuntimeError.h"
 #include "Value.h"
 
+#include <cmath>
+
 bool TextMarkup::next(MarkupRun& run)
 {
     if (m_position >= m_text.size())
@@ -24,7 +26,7 @@ bool TextMarkup::next(MarkupRun& run)
     run.tag = m_text.mid(brace + 1, comma - brace - 1);
     const int count = Value(m_text.mid(comma + 1, close - comma - 1)).toInteger();
     if (count < 0)
-        throw RuntimeError(5, "Invalid procedure call or argument");
+        throw RuntimeError(RuntimeError::InvalidProcedureCall, "Invalid procedure call or argument");
     m_position = close + 1;
     if (run.tag == "c") {
         run.text = AnsiCodePage::character(count);
@@ -37,10 +39,23 @@ bool TextMarkup::next(MarkupRun& run)
 
 QString TextMarkup::plainText(const QString& text)
 {
-    QString plain = text;
-    for (qsizetype brace = plain.indexOf('{'); brace >= 0; brace = plain.indexOf('{', brace)) {
-        const qsizetype close = plain.indexOf('}', brace);
-        plain.remove(brace, close < 0 ? plain.size() - brace : close - brace + 1);
+    QString plain;
+    plain.reserve(text.size());
+    qsizetype position = 0;
+    for (qsizetype brace = text.indexOf('{'); brace >= 0; brace = text.indexOf('{', position)) {
+        plain += QStringView(text).mid(position, brace - position);
+        const qsizetype close = text.indexOf('}', brace);
+        if (close < 0)
+            return plain;
+        position = close + 1;
     }
+    plain += QStringView(text).mid(position);
     return plain;
+}
+
+int TextMarkup::symbolNumber(const QString& text)
+{
+    const double number = std::trunc(Value(text).toDouble());
+    // Numbers beyond any symbol's draw nothing, as any other unknown number.
+    return number >= 0 && number <= SymbolLimit ? int(number) : -1;
 }

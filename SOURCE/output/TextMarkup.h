@@ -25,6 +25,12 @@ public:
     // next "}" removed, the tagged characters kept.
     static QString plainText(const QString& text);
 
+    // The number a symbol's text ("{s,1}5") names, its fraction cut off;
+    // -1 (no symbol) for a number below 0 or beyond SymbolLimit. Text that
+    // is no number throws Type mismatch (13).
+    static int symbolNumber(const QString& text);
+    static constexpr int SymbolLimit = 255;
+
 private:
     QString m_text;
     qsizetype m_position = 0;

@@ -10,7 +10,7 @@
 #include "MarkupFonts.h"
 
 class Connection;
-class QScrollBar;
+class ScrollBar;
 
 class clsGRAFIK {
 public:
@@ -27,10 +27,10 @@ public:
     void setELY(float height) { m_ely = height; }
     float ELX() const { return m_elx; }
     float ELY() const { return m_ely; }
-    QScrollBar* EXBALKEN() const { return m_exbalken; }
-    void setEXBALKEN(QScrollBar* bar) { m_exbalken = bar; }
-    QScrollBar* EYBALKEN() const { return m_eybalken; }
-    void setEYBALKEN(QScrollBar* bar) { m_eybalken = bar; }
+    ScrollBar* EXBALKEN() const { return m_exbalken; }
+    void setEXBALKEN(ScrollBar* bar) { m_exbalken = bar; }
+    ScrollBar* EYBALKEN() const { return m_eybalken; }
+    void setEYBALKEN(ScrollBar* bar) { m_eybalken = bar; }
     std::int32_t EID() const { return m_eid; }
     void setEID(std::int32_t id) { m_eid = id; }
     short EIDOBJEKT() const { return m_eidobjekt; }
@@ -62,8 +62,8 @@ private:
     float m_eydo = 0;
     float m_elx = 0;
     float m_ely = 0;
-    QScrollBar* m_exbalken = nullptr;
-    QScrollBar* m_eybalken = nullptr;
+    ScrollBar* m_exbalken = nullptr;
+    ScrollBar* m_eybalken = nullptr;
     std::int32_t m_eid = 0;
     short m_eidobjekt = 11;
     double m_pixelsPerUnitX = 1;

@@ -76,7 +76,7 @@ QString clsKOPFFUSS::codesText(const QString& label, double available) const
 void clsKOPFFUSS::KOPFFUSSZEILE()
 {
     ErrorHandler handler("Kopffuß-Zeile", ErrorHandler::German);
-    if (!handler.step([&] { DrawingSurface::bound(m_output); }) || !m_output)
+    if (handler.step([&] { DrawingSurface::bound(m_output); }) == ErrorHandler::Cancelled || !m_output)
         return;
     DrawingSurface& out = *m_output;
     // Laid out from the surface's top-left corner, wherever its scale puts

@@ -7,7 +7,6 @@
 #include "SymbolShapes.h"
 #include "clsGRAFIK.h"
 
-#include <QScrollBar>
 #include <cmath>
 
 namespace {
@@ -82,7 +81,7 @@ void clsTABELLE::TABELLE(TableCells& X, short position)
         m_totalWidth = columnLeft(columns) - m_x0;
         if (m_ezh <= 0)
             m_ezh = float(m_surface->textHeight("X"));
-    });
+    }) != ErrorHandler::Cancelled;
     if (!prepared || !m_surface || m_elsb.isEmpty())
         return;
 
@@ -202,7 +201,7 @@ void clsTABELLE::chooseRows(int rows)
     if (m_surface->isPrinter()) {
         if (!m_bar->isHidden()) {
             // The printed body shows the rows the screen shows.
-            const double barHeight = m_bar->height() * 25.4 / m_bar->logicalDpiY();
+            const double barHeight = m_bar->heightMm();
             scrolledRows(rows, fittingRows(rows, m_erz * 2 + m_ezh, 0.9 * barHeight));
         }
         m_bodyHeight = blockHeight(m_elz - m_eez + 1);
@@ -228,19 +227,19 @@ void clsTABELLE::body(const TableCells& X, int columns, ErrorHandler& handler)
     if (!statisticsFit(X, columns))
         m_statistics = BodyStatistics();
     const int rows = X.rows();
-    if (!handler.step([&] { chooseRows(rows); }))
+    if (handler.step([&] { chooseRows(rows); }) == ErrorHandler::Cancelled)
         return;
     const double top = m_y0 + m_headerHeight + 0.5;
-    if (!handler.step([&] {
+    if (handler.step([&] {
             m_surface->box(m_x0, top, m_x0 + m_totalWidth, top + m_bodyHeight);
             m_surface->box(m_x0 - 0.5, top - 0.5, m_x0 + m_totalWidth + 0.5, top + m_bodyHeight + 0.5);
             columnLines(columns, top, m_bodyHeight);
-        }))
+        }) == ErrorHandler::Cancelled)
         return;
     bool carryOn = true;
-    if (!handler.step([&] {
+    if (handler.step([&] {
             carryOn = drawRows(X, columns, m_eez, m_elz, m_y0 + m_headerHeight + m_erz + m_ezh, &handler);
-        }) || !carryOn)
+        }) == ErrorHandler::Cancelled || !carryOn)
         return;
     computeStatistics(X, columns, handler);
 }
@@ -274,9 +273,9 @@ void clsTABELLE::computeStatistics(const TableCells& X, int columns, ErrorHandle
         }
         if (!numeric || values.isEmpty())
             continue;
-        if (!handler.step([&] {
+        if (handler.step([&] {
                 STATISTIK(values, computed.mean[i], computed.deviation[i], computed.coefficient[i]);
-            })) {
+            }) == ErrorHandler::Cancelled) {
             // Cancelled: shown as far as computed, gone over again next time.
             computed.cells = TableCells();
             break;
@@ -343,7 +342,8 @@ bool clsTABELLE::cell(const Value& value, int column, double x, double y, ErrorH
     const double width = m_elsb[column];
     const QString format = entry(m_elformat, column);
     if (format == SymbolFormat)
-        return !symbols || symbols->step([&] { ZELLSYMBOL(x + width / 2, y - m_ezh / 2, value); });
+        return !symbols
+            || symbols->step([&] { ZELLSYMBOL(x + width / 2, y - m_ezh / 2, value); }) != ErrorHandler::Cancelled;
     const QString text = NumberFormat::format(value, format);
     switch (entry(m_ela, column)) {
     case 0:

@@ -11,21 +11,21 @@
 #include "DrawingSurface.h"
 #include "MarkupDrawer.h"
 #include "MarkupFonts.h"
+#include "ScrollBar.h"
 #include "TableCells.h"
 
 #include <QList>
 #include <QStringList>
 
 class ErrorHandler;
-class QScrollBar;
 
 class clsTABELLE {
 public:
     DrawingSurface* EOBJEKT() const { return m_surface; }
     // Binds the surface, measures its pixels per unit and resets the font.
     void setEOBJEKT(DrawingSurface* surface);
-    QScrollBar* EYBALKEN() const { return m_bar; }
-    void setEYBALKEN(QScrollBar* bar) { m_bar = bar; }
+    ScrollBar* EYBALKEN() const { return m_bar; }
+    void setEYBALKEN(ScrollBar* bar) { m_bar = bar; }
 
     void setEXDL(float x) { m_exdl = x; }
     void setEYDO(float y) { m_eydo = y; }
@@ -119,7 +119,7 @@ private:
     void computeStatistics(const TableCells& X, int columns, ErrorHandler& handler);
 
     DrawingSurface* m_surface = nullptr;
-    QScrollBar* m_bar = nullptr;
+    ScrollBar* m_bar = nullptr;
     float m_exdl = 0;
     float m_eydo = 0;
     float m_ero = 2.5f;

@@ -1,12 +1,9 @@
 #include "ErrorHandler.h"
 
 #include "DialogService.h"
-#include "RuntimeError.h"
-
-#include <new>
 
 ErrorHandler::ErrorHandler(QString title, QString prefix)
-    : m_title(std::move(title)), m_prefix(std::move(prefix))
+    : m_title(std::move(title)), m_prefix(std::move(prefix)), m_icon(Msg::Exclamation)
 {
 }
 
@@ -20,28 +17,19 @@ bool ErrorHandler::report(const RuntimeError& error)
     ++m_failures;
     const int answer = DialogService::instance().msgBox(
         message(m_prefix, error.number(), error.description()),
-        Msg::OkCancel | Msg::Exclamation, m_title);
+        Msg::OkCancel | m_icon, m_title);
     return answer == Msg::Ok;
 }
 
-bool ErrorHandler::step(const std::function<void()>& body)
+ErrorHandler::Outcome ErrorHandler::run(std::initializer_list<std::function<void()>> steps)
 {
-    try {
-        body();
-        return true;
-    } catch (const RuntimeError& error) {
-        return report(error);
-    } catch (const std::bad_alloc&) {
-        return report(RuntimeError(7, "Out of memory"));
-    } catch (const std::exception& error) {
-        return report(RuntimeError(51, QString::fromUtf8(error.what())));
+    Outcome outcome = Succeeded;
+    for (const auto& body : steps) {
+        const Outcome result = step(body);
+        if (result == Cancelled)
+            return Cancelled;
+        if (result == Continued)
+            outcome = Continued;
     }
-}
-
-bool ErrorHandler::run(std::initializer_list<std::function<void()>> steps)
-{
-    for (const auto& body : steps)
-        if (!step(body))
-            return false;
-    return true;
+    return outcome;
 }

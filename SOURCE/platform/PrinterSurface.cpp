@@ -70,14 +70,14 @@ void PrinterSurface::setOrientation(int orientation)
 QPainter& PrinterSurface::painter()
 {
     if (!m_painter.isActive() && !m_painter.begin(&m_printer))
-        throw RuntimeError(482, "Printer error");
+        throw RuntimeError(RuntimeError::PrinterError, "Printer error");
     return m_painter;
 }
 
 void PrinterSurface::newPage()
 {
     if (!painter().isActive() || !m_printer.newPage())
-        throw RuntimeError(482, "Printer error");
+        throw RuntimeError(RuntimeError::PrinterError, "Printer error");
 }
 
 void PrinterSurface::endDoc()

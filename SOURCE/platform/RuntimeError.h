@@ -9,19 +9,34 @@
 class RuntimeError : public std::exception {
 public:
     enum Number : long {
+        InvalidProcedureCall = 5,
         Overflow = 6,
+        OutOfMemory = 7,
         DivisionByZero = 11,
         TypeMismatch = 13,
+        InternalError = 51,
         FileNotFound = 53,
         FileAlreadyExists = 58,
         PermissionDenied = 70,
         PathFileAccessError = 75,
         PathNotFound = 76,
+        ObjectNotSet = 91,
+        InvalidUseOfNull = 94,
         InvalidPropertyValue = 380,
+        CannotCreateObject = 429,
+        PrinterError = 482,
+        NoCurrentRecord = 3021,
+        NotUpdatable = 3251,
+        ItemNotFound = 3265,
+        ObjectClosed = 3704,
         CommonDialogCancelled = 32755,
     };
 
     RuntimeError(long number, QString description);
+
+    // The error any exception stands for: a RuntimeError itself, running out
+    // of memory as OutOfMemory, anything else as InternalError with its text.
+    static RuntimeError of(const std::exception& error);
 
     long number() const { return m_number; }
     const QString& description() const { return m_description; }

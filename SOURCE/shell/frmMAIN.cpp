@@ -14,6 +14,8 @@
 #include "Value.h"
 #include "WaitCursor.h"
 #include "clsKOMPRIMIEREN.h"
+#include "frmEXPIMP.h"
+#include "frmEXPINF.h"
 #include "frmINFO.h"
 #include "frmVVORGABEN.h"
 #include "mdiAUTOSTART.h"
@@ -166,6 +168,8 @@ void frmMAIN::createMenus()
         action->setEnabled(entry.enabled);
         m_actions.insert(name, action);
     }
+    connect(action("mnuEXPIMP"), &QAction::triggered, this, &frmMAIN::mnuEXPIMP_Click);
+    connect(action("mnuEXPINF"), &QAction::triggered, this, &frmMAIN::mnuEXPINF_Click);
     connect(action("mnuSCHLIESSEN"), &QAction::triggered, this, &frmMAIN::mnuSCHLIESSEN_Click);
     connect(action("mnuSPEICHERN"), &QAction::triggered, this, &frmMAIN::mnuSPEICHERN_Click);
     connect(action("mnuBEENDEN"), &QAction::triggered, this, &frmMAIN::mnuBEENDEN_Click);
@@ -381,7 +385,7 @@ bool frmMAIN::Form_QueryUnload(UnloadMode mode)
 {
     ErrorHandler handler(WorkingContext::ProgramTitle);
     bool proceed = true;
-    if (!handler.step([&] {
+    if (handler.step([&] {
             if (mode == UnloadMode::Windows || !m_context.GEAENDERT)
                 return;
             const QString& project = m_context.PROJEKT();
@@ -400,7 +404,7 @@ bool frmMAIN::Form_QueryUnload(UnloadMode mode)
                 // failed save the program stays open so nothing is lost.
                 proceed = !m_context.GEAENDERT;
             }
-        }))
+        }) == ErrorHandler::Cancelled)
         return true;
     if (!proceed)
         return false;
@@ -432,9 +436,9 @@ void frmMAIN::mnuSPEICHERN_Click()
     const QString title = caption("mnuSPEICHERN");
     ErrorHandler handler(title);
     float size = 0;
-    if (!handler.step([&] { size = clsKOMPRIMIEREN::megabytes(FileSystem::fileSize(m_context.XMDBPFAD())); }))
+    if (handler.step([&] { size = clsKOMPRIMIEREN::megabytes(FileSystem::fileSize(m_context.XMDBPFAD())); }) == ErrorHandler::Cancelled)
         return;
-    if (!handler.step([&] {
+    if (handler.step([&] {
             if (size <= CompactionQuestionMegabytes)
                 return;
             const QString megabytes = Value(size).toText();
@@ -444,21 +448,53 @@ void frmMAIN::mnuSPEICHERN_Click()
                 Msg::YesNo | Msg::Question | Msg::HelpButton, title, helpFile(), CompactionHelpTopic);
             if (answer == Msg::Yes)
                 mnuKOMPRIMIEREN_Click();
-        }))
+        }) == ErrorHandler::Cancelled)
         return;
     WaitCursor hourglass;
     // The copy replaces the project database only once it is completely
     // written; only then are the changes saved.
     handler.step([&] {
         m_context.cnnX().checkNoTransaction();
-        // Only a working copy the engine can read whole may replace the project.
-        m_context.cnnX().checkIntegrity();
+        // Only a project database the engine can read whole may replace the project.
+        m_context.checkWorkingCopy();
         // A journal left beside the project by a writer that broke off would
         // be played into the new file: the engine first ends it on the old one.
         Connection::settle(m_context.projectDatabasePath());
         FileSystem::copyFile(m_context.XMDBPFAD(), m_context.projectDatabasePath(), true);
         m_context.GEAENDERT = false;
     });
+}
+
+void frmMAIN::mnuEXPIMP_Click()
+{
+    // Only what this dialog reports counts, not a Tag left by another one.
+    Tag.clear();
+    runExchangeDialog("mnuEXPIMP", [&] {
+        frmEXPIMP dialog(m_context, Tag, this);
+        DialogService::instance().exec(dialog);
+    });
+    if (Tag != "OK")
+        return;
+    m_context.GEAENDERT = true;
+    // Imported records may be active ones.
+    AKTANZEIGEN();
+}
+
+void frmMAIN::mnuEXPINF_Click()
+{
+    runExchangeDialog("mnuEXPINF", [&] {
+        frmEXPINF dialog(m_context, m_mdiAUTOSTART ? m_mdiAUTOSTART->pgbBERECHNEN() : nullptr, this);
+        DialogService::instance().exec(dialog);
+    });
+}
+
+void frmMAIN::runExchangeDialog(const QString& item, const std::function<void()>& show)
+{
+    const State previous = m_state;
+    setState(State::Exchange);
+    ErrorHandler handler(caption(item));
+    handler.step(show);
+    setState(previous);
 }
 
 void frmMAIN::mnuKOMPRIMIEREN_Click()
@@ -520,7 +556,7 @@ void frmMAIN::openDocument(const QString& file, const QString& title)
         if (!FileSystem::fileExists(file))
             throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + file);
         if (!m_environment.openDocument(file))
-            throw RuntimeError(429, "No application could be started to open " + file);
+            throw RuntimeError(RuntimeError::CannotCreateObject, "No application could be started to open " + file);
     });
 }
 
@@ -551,13 +587,12 @@ void frmMAIN::stbMAIN_PanelClick(int number)
     try {
         if (const auto command = m_panelCommands.value(number))
             command();
-    } catch (const RuntimeError& error) {
+    } catch (const std::exception& exception) {
         // An invalid property value or a cancelled common dialog ends the command silently.
+        const RuntimeError error = RuntimeError::of(exception);
         if (error.number() != RuntimeError::InvalidPropertyValue
             && error.number() != RuntimeError::CommonDialogCancelled)
             handler.report(error);
-    } catch (const std::exception& error) {
-        handler.report(RuntimeError(51, QString::fromUtf8(error.what())));
     }
     if (isCommandPanel(number))
         clicked->setBevel(StatusPanel::Bevel::Raised);

@@ -85,6 +85,8 @@ public:
     void setPanelCommand(int number, std::function<void()> command);
 
 public slots:
+    void mnuEXPIMP_Click();
+    void mnuEXPINF_Click();
     void mnuSCHLIESSEN_Click();
     void mnuSPEICHERN_Click();
     void mnuBEENDEN_Click();
@@ -114,6 +116,8 @@ private:
     void Form_Unload();
     void closeByCode(bool returnToFrame);
     void openDocument(const QString& file, const QString& title);
+    // Runs a modal exchange dialog with the menus disabled.
+    void runExchangeDialog(const QString& item, const std::function<void()>& show);
 
     SystemEnvironment& m_environment;
     WorkingContext m_context;

@@ -1,0 +1,250 @@
+#include "RecordCopy.h"
+
+#include "Connection.h"
+#include "RuntimeError.h"
+#include "Value.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <limits>
+#include <sqlite3.h>
+
+namespace {
+// Tables keyed by record ID whose rows under a new ID are left-overs of a
+// deleted record: a copied record must not find any there.
+const QStringList RecordTables = {"E2", "A1", "A2", "G0"};
+
+// The failure with the file named first, so the user knows which one failed.
+RuntimeError onFile(const Connection& database, const RuntimeError& error)
+{
+    if (database.path().isEmpty())
+        return error;
+    return RuntimeError(error.number(), database.path() + "\n" + error.description());
+}
+
+template <typename Body>
+auto inFile(const Connection& database, Body body)
+{
+    try {
+        return body();
+    } catch (const RuntimeError& error) {
+        throw onFile(database, error);
+    }
+}
+
+// Resets a statement on leaving the scope, so no read stays open on a file.
+struct StatementScope {
+    sqlite3_stmt* statement;
+    ~StatementScope() { sqlite3_reset(statement); }
+};
+
+// The first column of the first row of a statement; Null when there is none.
+Value firstValue(Connection& database, const QString& sql, const std::vector<Value>& parameters)
+{
+    sqlite3_stmt* statement = database.prepare(sql);
+    StatementScope scope{statement};
+    Connection::bind(statement, parameters);
+    const int rc = sqlite3_step(statement);
+    database.check(rc);
+    if (rc != SQLITE_ROW || sqlite3_column_type(statement, 0) == SQLITE_NULL)
+        return Value::null();
+    if (sqlite3_column_type(statement, 0) == SQLITE_INTEGER)
+        return Value(double(sqlite3_column_int64(statement, 0)));
+    return Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                                   sqlite3_column_bytes(statement, 0)));
+}
+}
+
+const QStringList& RecordCopy::Tables()
+{
+    static const QStringList tables = {"E1", "E2", "A1", "G0"};
+    return tables;
+}
+
+void RecordCopy::checkLayout(Connection& database)
+{
+    inFile(database, [&] {
+        // The engine names a table that is missing.
+        for (const QString& table : QStringList{"E1"} + RecordTables)
+            firstValue(database, "SELECT * FROM [" + table + "] WHERE 0", {});
+    });
+}
+
+RecordCopy::RecordCopy(Connection& source, Connection& destination)
+    : m_source(source), m_destination(destination)
+{
+}
+
+RecordCopy::~RecordCopy()
+{
+    try {
+        commit();
+    } catch (const std::exception& error) {
+        qWarning("Copied records could not be committed: %s", error.what());
+    }
+}
+
+QString RecordCopy::code(std::int32_t id)
+{
+    begin();
+    return inFile(m_source, [&] {
+        sqlite3_stmt* statement = m_destination.prepare("SELECT [KEN] FROM [SRC].[E1] WHERE [ID]=?");
+        StatementScope scope{statement};
+        Connection::bind(statement, 1, Value(id));
+        const int rc = sqlite3_step(statement);
+        m_destination.check(rc);
+        if (rc != SQLITE_ROW)
+            throw RuntimeError(3021, "Either BOF or EOF is True, or the current record has been deleted. "
+                                     "Requested operation requires a current record.");
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
+                                 sqlite3_column_bytes(statement, 0));
+    });
+}
+
+bool RecordCopy::exists(const QString& code)
+{
+    return inFile(m_destination, [&] {
+        return !firstValue(m_destination, "SELECT 1 FROM [E1] WHERE [KEN]=? LIMIT 1", {Value(code)}).isNull();
+    });
+}
+
+std::int32_t RecordCopy::nextId()
+{
+    // While the transaction holds the file, the next ID follows the last copy.
+    if (m_nextId == 0) {
+        const Value largest = firstValue(m_destination, "SELECT MAX([ID]) FROM [E1]", {});
+        m_nextId = largest.isNull() ? 1 : std::int64_t(largest.toDouble()) + 1;
+    }
+    if (m_nextId > std::numeric_limits<std::int32_t>::max())
+        throw RuntimeError(RuntimeError::Overflow, "Overflow");
+    return std::int32_t(m_nextId);
+}
+
+// The source is read through the destination's connection: each table of
+// a record then goes over in one statement, and all reads of a run see the
+// source as it was when the run began.
+void RecordCopy::begin()
+{
+    if (m_open)
+        return;
+    for (const Connection* database : {&m_source, &m_destination})
+        if (!database->isOpen())
+            throw RuntimeError(3704, "Operation is not allowed when the object is closed.");
+    inFile(m_source, [&] { m_destination.execute("ATTACH DATABASE ? AS [SRC]", {Value(m_source.path())}); });
+    try {
+        inFile(m_destination, [&] {
+            m_destination.beginTransaction();
+            m_open = true;
+            m_nextId = 0;
+            // Rows left under an ID can only be found up to the largest ID in use.
+            m_leftOversUpTo = 0;
+            for (const QString& table : RecordTables) {
+                const Value largest = firstValue(m_destination, "SELECT MAX([ID]) FROM [main].[" + table + "]", {});
+                if (!largest.isNull())
+                    m_leftOversUpTo = std::max(m_leftOversUpTo, std::int64_t(largest.toDouble()));
+            }
+        });
+    } catch (...) {
+        endWithRollback();
+        throw;
+    }
+}
+
+std::int32_t RecordCopy::copy(std::int32_t id)
+{
+    begin();
+    std::int32_t newId = 0;
+    try {
+        inFile(m_destination, [&] {
+            newId = nextId();
+            if (newId <= m_leftOversUpTo)
+                for (const QString& table : RecordTables)
+                    m_destination.execute("DELETE FROM [main].[" + table + "] WHERE [ID]=?", {Value(newId)});
+            for (const QString& table : Tables())
+                m_destination.execute(tableCopy(table), {Value(newId), Value(id)});
+        });
+    } catch (...) {
+        // The record goes as a whole; the ones before it stay.
+        try {
+            remove(newId);
+            commit();
+        } catch (const std::exception&) {
+            endWithRollback();
+        }
+        throw;
+    }
+    m_nextId = std::int64_t(newId) + 1;
+    return newId;
+}
+
+// The new ID held no rows before the copy began, so removing the rows under
+// it leaves the destination as it was. A failure the engine answered by
+// ending the transaction has taken the record away already.
+void RecordCopy::remove(std::int32_t newId)
+{
+    if (newId <= 0)
+        return;
+    if (sqlite3_get_autocommit(m_destination.handle()))
+        throw RuntimeError(SQLITE_ABORT, "The transaction has ended.");
+    for (const QString& table : Tables())
+        m_destination.execute("DELETE FROM [main].[" + table + "] WHERE [ID]=?", {Value(newId)});
+}
+
+// The statement that copies a record's rows of one table, column by column
+// as the source has them: ?1 the new ID, ?2 the source record's ID.
+const QString& RecordCopy::tableCopy(const QString& table)
+{
+    if (const auto found = m_tables.constFind(table); found != m_tables.constEnd())
+        return *found;
+    sqlite3_stmt* columns = m_destination.prepare("SELECT * FROM [SRC].[" + table + "] WHERE 0");
+    QStringList names, values;
+    for (int i = 0; i < sqlite3_column_count(columns); ++i) {
+        const QString name = "[" + QString::fromUtf8(sqlite3_column_name(columns, i)) + "]";
+        names << name;
+        if (name.compare("[ID]", Qt::CaseInsensitive) == 0)
+            values << "?1";
+        else if (table == "A1" && name.compare("[BONEU]", Qt::CaseInsensitive) == 0)
+            values << "1";   // without its results the record must be calculated anew
+        else
+            values << name;
+    }
+    const QString copy = "INSERT INTO [main].[" + table + "] (" + names.join(",") + ") SELECT " + values.join(",")
+                       + " FROM [SRC].[" + table + "] WHERE [ID]=?2 ORDER BY _rowid_";
+    return *m_tables.insert(table, copy);
+}
+
+void RecordCopy::commit()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    m_nextId = 0;
+    try {
+        m_destination.commit();
+    } catch (const RuntimeError& error) {
+        endWithRollback();
+        throw onFile(m_destination, error);
+    }
+    detach();
+}
+
+void RecordCopy::endWithRollback()
+{
+    m_open = false;
+    m_nextId = 0;
+    try {
+        // The engine may have ended the transaction itself (a full disk).
+        m_destination.rollback();
+    } catch (const std::exception&) {
+    }
+    detach();
+}
+
+void RecordCopy::detach()
+{
+    try {
+        m_destination.execute("DETACH DATABASE [SRC]");
+    } catch (const std::exception&) {
+        // Not attached.
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// RecordCopy: copies whole records from one project database into another
+// (export and import between projects). A record is its E1 row with its rows
+// in E2, A1 and G0, copied in that order; its results (A2) and the multiple
+// evaluation's header (M1) are not copied. In the destination the record
+// gets the next free record ID: the largest E1 ID plus one, 1 when there is
+// none.
+//
+// The source file is attached to the destination's connection for a run of
+// copies (the destination must not be in a transaction of its own then),
+// and each table of a record goes over in one statement. Each record
+// arrives whole or not at all. Copies run in one transaction on the
+// destination (a commit per record would cost a write to the disk each);
+// a record whose copy fails is taken out again, and the records copied
+// before it are committed, so nothing stays locked while the caller reports
+// the failure or asks the user. commit() ends the transaction. Values are
+// copied exactly as stored.
+//
+// Rows that a record deleted earlier left under the new ID in E2, A1, A2 or
+// G0 belong to no record; they are removed with the copy, so the copy
+// holds exactly the source record's rows. The copied A1 row marks the
+// record for a new calculation: its results are not copied.
+//
+// Failures throw a RuntimeError whose description begins with the path of
+// the file concerned.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+class Connection;
+
+class RecordCopy {
+public:
+    // The tables that make up a record, in the order they are copied.
+    static const QStringList& Tables();
+    // Throws unless every table a copy reads or writes is in the database.
+    static void checkLayout(Connection& database);
+
+    RecordCopy(Connection& source, Connection& destination);
+    // Commits what was copied; a failure here is only logged (call commit()).
+    ~RecordCopy();
+    RecordCopy(const RecordCopy&) = delete;
+    RecordCopy& operator=(const RecordCopy&) = delete;
+
+    // The code (KEN) of a source record; error 3021 when there is none.
+    QString code(std::int32_t id);
+    // Whether a destination record carries the code (compared as the
+    // engine compares codes: without regard to case).
+    bool exists(const QString& code);
+    // Copies the record; returns its ID in the destination.
+    std::int32_t copy(std::int32_t id);
+    // Commits the records copied so far.
+    void commit();
+
+private:
+    void begin();
+    std::int32_t nextId();
+    const QString& tableCopy(const QString& table);
+    void remove(std::int32_t newId);
+    void endWithRollback();
+    void detach();
+
+    Connection& m_source;
+    Connection& m_destination;
+    bool m_open = false;                // our transaction is open on the destination
+    std::int64_t m_nextId = 0;          // 0: to be read from the destination
+    std::int64_t m_leftOversUpTo = 0;   // no left-over rows above this ID
+    QHash<QString, QString> m_tables;   // the copy statement of each table
+};

@@ -1,0 +1,104 @@
+// Importing records from another project: 1,000 records of 10 specimens,
+// each with its evaluation state and a drawing setting, copied the way the
+// export and import dialog does (per record: its code, the duplicate check,
+// the new ID, the four tables) against the
+// floor: the other file attached and the same rows copied with one
+// INSERT ... SELECT per table in one transaction.
+#include "Bench.h"
+#include "Connection.h"
+#include "RecordCopy.h"
+#include "Schema.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+constexpr int Records = 1000;
+constexpr int Specimens = 10;
+
+void writeSource(const QString& path)
+{
+    Schema::createProjectDatabase(path);
+    Connection db;
+    db.open(Connection::connectionString(path));
+    db.beginTransaction();
+    for (int id = 1; id <= Records; ++id) {
+        db.execute("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT],[RHS],[RHW]) VALUES (?,?,?,0,2.65,1)",
+                   {Value(id), Value(QString("P%1").arg(id, 5, 10, QChar('0'))), Value("Probe aus Bohrung " + QString::number(id))});
+        for (int i = 0; i < Specimens; ++i)
+            db.execute("INSERT INTO [E2] ([ID],[I1],[CONT],[M1],[M2],[MC],[D],[H],[V]) VALUES (?,?,?,?,?,?,?,?,?)",
+                       {Value(id), Value(std::int16_t(i)), Value("S" + QString::number(i % 7)), Value(100.0f + i),
+                        Value(80.0f + i * 0.5f), Value(20.0f + i), Value(5.0f), Value(2.0f), Value(39.27f)});
+        db.execute("INSERT INTO [A1] ([ID],[BONEU]) VALUES (?,1)", {Value(id)});
+        db.execute("INSERT INTO [G0] ([ID],[I1],[EINST]) VALUES (?,0,'Raster=1')", {Value(id)});
+    }
+    db.commit();
+}
+
+// What the dialog does for every selected record.
+void copyRecords(const QString& source, const QString& destination, bool commitEach, int records = Records)
+{
+    Connection from, to;
+    from.open(Connection::connectionString(source));
+    to.open(Connection::connectionString(destination));
+    RecordCopy copy(from, to);
+    for (int id = 1; id <= records; ++id) {
+        if (copy.exists(copy.code(id)))
+            continue;
+        copy.copy(id);
+        if (commitEach)
+            copy.commit();
+    }
+    copy.commit();
+}
+
+void floorCopy(const QString& source, const QString& destination)
+{
+    Connection to;
+    to.open(Connection::connectionString(destination));
+    to.execute("ATTACH DATABASE ? AS [SRC]", {Value(source)});
+    to.beginTransaction();
+    const Value offset(0);   // the destination's largest ID
+    to.execute("INSERT INTO [E1] SELECT [ID]+?,[KEN],[KOM],[AKT],[RHS],[RHW] FROM [SRC].[E1]", {offset});
+    to.execute("INSERT INTO [E2] SELECT [ID]+?,[I1],[CONT],[M1],[M2],[MC],[D],[H],[V] FROM [SRC].[E2]", {offset});
+    to.execute("INSERT INTO [A1] SELECT [ID]+?,1 FROM [SRC].[A1]", {offset});
+    to.execute("INSERT INTO [G0] SELECT [ID]+?,[I1],[EINST] FROM [SRC].[G0]", {offset});
+    to.commit();
+    to.execute("DETACH DATABASE [SRC]");
+}
+
+// One run into a fresh empty project database.
+double timed(const QString& empty, const QString& destination, const std::function<void()>& run)
+{
+    QFile::remove(destination);
+    QFile::copy(empty, destination);
+    return bestMilliseconds(run, 1);
+}
+}
+
+BENCHMARK(exchange_import)
+{
+    QTemporaryDir folder;
+    const QString source = folder.filePath("source.mdb");
+    const QString empty = folder.filePath("empty.mdb");
+    const QString destination = folder.filePath("VALDOR.mdb");
+    writeSource(source);
+    Schema::createProjectDatabase(empty);
+
+    // The two alternate, so both meet the same load of the machine.
+    double ours = 1e300, floor = 1e300;
+    for (int i = 0; i < 7; ++i) {
+        ours = std::min(ours, timed(empty, destination, [&] { copyRecords(source, destination, false); }));
+        floor = std::min(floor, timed(empty, destination, [&] { floorCopy(source, destination); }));
+    }
+    // Committing each record costs a write to the disk each: 100 records tell.
+    constexpr int Committed = 100;
+    const double eachCommitted = timed(empty, destination, [&] { copyRecords(source, destination, true, Committed); });
+    std::printf("import of %d records of %d specimens, best of 7\n", Records, Specimens);
+    std::printf("  dialog's copy:                        %8.1f ms\n", ours);
+    std::printf("  floor (ATTACH, INSERT...SELECT):       %8.1f ms\n", floor);
+    std::printf("  ratio:                                 %8.2f\n", ours / floor);
+    std::printf("  one commit per record instead:         %8.2f ms per record (%d records, once)\n",
+                eachCommitted / Committed, Committed);
+}
