@@ -255,3 +255,8 @@ void Connection::compactDatabase(const QString& source, const QString& destinati
     connection.open(connectionString(source));
     connection.execute("VACUUM INTO ?", {Value(destination)});
 }
+
+bool Connection::engineInTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}

@@ -49,6 +49,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_transactionDepth > 0; }
+    // Whether the engine holds a transaction open: false after a failure
+    // that made it roll the transaction back by itself.
+    bool engineInTransaction() const;
     // Throws the engine's "database is locked" while a transaction is open:
     // the file is then no committed state to copy, and closing the
     // connection would drop the transaction's changes.

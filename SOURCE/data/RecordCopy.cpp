@@ -32,26 +32,14 @@ auto inFile(const Connection& database, Body body)
     }
 }
 
-// Resets a statement on leaving the scope, so no read stays open on a file.
-struct StatementScope {
-    sqlite3_stmt* statement;
-    ~StatementScope() { sqlite3_reset(statement); }
-};
-
 // The first column of the first row of a statement; Null when there is none.
 Value firstValue(Connection& database, const QString& sql, const std::vector<Value>& parameters)
 {
-    sqlite3_stmt* statement = database.prepare(sql);
-    StatementScope scope{statement};
-    Connection::bind(statement, parameters);
-    const int rc = sqlite3_step(statement);
-    database.check(rc);
-    if (rc != SQLITE_ROW || sqlite3_column_type(statement, 0) == SQLITE_NULL)
+    Statement statement = database.prepare(sql);
+    statement.bind(parameters);
+    if (!statement.step())
         return Value::null();
-    if (sqlite3_column_type(statement, 0) == SQLITE_INTEGER)
-        return Value(double(sqlite3_column_int64(statement, 0)));
-    return Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
-                                   sqlite3_column_bytes(statement, 0)));
+    return statement.value(0, std::nullopt);
 }
 }
 
@@ -88,16 +76,13 @@ QString RecordCopy::code(std::int32_t id)
 {
     begin();
     return inFile(m_source, [&] {
-        sqlite3_stmt* statement = m_destination.prepare("SELECT [KEN] FROM [SRC].[E1] WHERE [ID]=?");
-        StatementScope scope{statement};
-        Connection::bind(statement, 1, Value(id));
-        const int rc = sqlite3_step(statement);
-        m_destination.check(rc);
-        if (rc != SQLITE_ROW)
-            throw RuntimeError(3021, "Either BOF or EOF is True, or the current record has been deleted. "
-                                     "Requested operation requires a current record.");
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)),
-                                 sqlite3_column_bytes(statement, 0));
+        Statement statement = m_destination.prepare("SELECT [KEN] FROM [SRC].[E1] WHERE [ID]=?");
+        statement.bind(1, Value(id));
+        if (!statement.step())
+            throw RuntimeError(RuntimeError::NoCurrentRecord,
+                               "Either BOF or EOF is True, or the current record has been deleted. "
+                               "Requested operation requires a current record.");
+        return statement.value(0, ColumnType::Text).toText();
     });
 }
 
@@ -184,7 +169,7 @@ void RecordCopy::remove(std::int32_t newId)
 {
     if (newId <= 0)
         return;
-    if (sqlite3_get_autocommit(m_destination.handle()))
+    if (!m_destination.engineInTransaction())
         throw RuntimeError(SQLITE_ABORT, "The transaction has ended.");
     for (const QString& table : Tables())
         m_destination.execute("DELETE FROM [main].[" + table + "] WHERE [ID]=?", {Value(newId)});
@@ -196,10 +181,10 @@ const QString& RecordCopy::tableCopy(const QString& table)
 {
     if (const auto found = m_tables.constFind(table); found != m_tables.constEnd())
         return *found;
-    sqlite3_stmt* columns = m_destination.prepare("SELECT * FROM [SRC].[" + table + "] WHERE 0");
+    const Statement columns = m_destination.prepare("SELECT * FROM [SRC].[" + table + "] WHERE 0");
     QStringList names, values;
-    for (int i = 0; i < sqlite3_column_count(columns); ++i) {
-        const QString name = "[" + QString::fromUtf8(sqlite3_column_name(columns, i)) + "]";
+    for (int i = 0; i < columns.columnCount(); ++i) {
+        const QString name = "[" + columns.columnName(i) + "]";
         names << name;
         if (name.compare("[ID]", Qt::CaseInsensitive) == 0)
             values << "?1";

@@ -143,9 +143,9 @@ void frmEXPIMP::Form_Load()
     m_cmdSCHLIESSEN->setText(m_context.text("Schließen", "Quit"));
     ErrorHandler handler = dialogHandler();
     // Opening the folder that holds the projects lets the user pick a sibling.
-    if (!handler.step([&] { showFolder(m_context.PROJEKTSPFAD()); }))
+    if (handler.step([&] { showFolder(m_context.PROJEKTSPFAD()); }) == ErrorHandler::Cancelled)
         return;
-    if (!handler.step([&] { LISTEFUELLEN(m_context.cnnX(), m_lstIMP); }))
+    if (handler.step([&] { LISTEFUELLEN(m_context.cnnX(), m_lstIMP); }) == ErrorHandler::Cancelled)
         return;
     m_changed = false;
 }
@@ -187,11 +187,11 @@ void frmEXPIMP::dirEXP_Change(const QString& folder)
         return;
     WaitCursor hourglass;
     ErrorHandler handler = dialogHandler();
-    if (!handler.step([&] { openOtherProject(candidate); }))
+    if (handler.step([&] { openOtherProject(candidate); }) == ErrorHandler::Cancelled)
         return;
     if (handler.failures() > 0)
         return;
-    if (!handler.step([&] { LISTEFUELLEN(*m_cnnEXP, m_lstEXP); }))
+    if (handler.step([&] { LISTEFUELLEN(*m_cnnEXP, m_lstEXP); }) == ErrorHandler::Cancelled)
         return;
     m_fraEXP->setTitle(m_context.text("Projekt ", "Project ") + QFileInfo(folder).fileName());
 }
@@ -225,17 +225,17 @@ void frmEXPIMP::UEBERTRAGEN(Connection& source, QListWidget* list, Connection& d
         const std::int32_t id = entry->data(Qt::UserRole).toInt();
         QString code;
         bool present = false;
-        if (!handler.step([&] {
+        if (handler.step([&] {
                 code = copy.code(id);
                 present = copy.exists(code);
                 if (!present)
                     copy.copy(id);
-            }))
+            }) == ErrorHandler::Cancelled)
             return;
         if (!present)
             continue;
         // Nothing stays locked while the user answers.
-        if (!handler.step([&] { copy.commit(); }))
+        if (handler.step([&] { copy.commit(); }) == ErrorHandler::Cancelled)
             return;
         if (DialogService::instance().msgBox("Datensatz " + code + " ist bereits vorhanden!",
                                              Msg::OkCancel | Msg::Exclamation, WorkingContext::ProgramTitle)

@@ -136,13 +136,13 @@ void frmEXPINF::Form_Load()
     showProgress(true);
 
     ErrorHandler handler = handlerTitled(QString());
-    if (!handler.step([&] {
+    if (handler.step([&] {
             m_records = std::make_unique<clsDATEN>(m_context);
             m_results = std::make_unique<clsDATEN>(m_context);
             m_results->setETABELLE("A2");
-        }))
+        }) == ErrorHandler::Cancelled)
         return showProgress(false);
-    if (!handler.step([&] { m_infoOpen = openInformationSystem(); }) || !m_infoOpen)
+    if (handler.step([&] { m_infoOpen = openInformationSystem(); }) == ErrorHandler::Cancelled || !m_infoOpen)
         return showProgress(false);
     m_selectedINF = -1;
     handler.step([&] { LISTENLADEN(m_lstPROJ, m_lstINF); });
@@ -265,8 +265,7 @@ void frmEXPINF::DATENSATZUEBERNEHMEN(QListWidget* left, QListWidget* right)
     ErrorHandler handler = handlerTitled(Title);
     // Beginning and committing cannot be skipped: a failure there ends the export.
     const auto strictly = [&](const std::function<void()>& body) {
-        const int before = handler.failures();
-        return handler.step(body) && handler.failures() == before;
+        return handler.step(body) == ErrorHandler::Succeeded;
     };
     Connection& database = m_infoRecords->database();
     bool whole = strictly([&] { database.beginTransaction(); });
