@@ -121,12 +121,12 @@ void RecordCommands::mnuOEFFNEN_Click()
         if (!selectRecords("O"))
             return;
         std::vector<std::int32_t> ids;
-        if (!handler.step([&] {
+        if (handler.step([&] {
                 Recordset active(context.cnnX(),
                                  "SELECT [ID],[KEN] FROM [E1] WHERE [AKT]=true and [ID]>0 ORDER BY [KEN]");
                 for (; !active.IsEOF(); active.MoveNext())
                     ids.push_back(active.Field("ID").toLong());
-            }))
+            }) != ErrorHandler::Succeeded)
             return;
         if (ids.size() == 1) {
             WaitCursor hourglass;

@@ -143,7 +143,7 @@ void frmAUSWAHL::cmdOK_Click()
     WaitCursor hourglass;
     ErrorHandler handler(windowTitle());
     Connection& connection = m_context.cnnX();
-    if (!handler.step([&] {
+    if (handler.step([&] {
             connection.beginTransaction();
             try {
                 for (int row = 0; row < m_lstKEN->count(); ++row) {
@@ -156,7 +156,7 @@ void frmAUSWAHL::cmdOK_Click()
                 connection.rollback();
                 throw;
             }
-        }))
+        }) != ErrorHandler::Succeeded)
         return;
     m_tag = "OK";
     accept();
