@@ -5,6 +5,7 @@
 #include "PictureSurface.h"
 #include "QtGridWidget.h"
 #include "RowButtons.h"
+#include "Transaction.h"
 #include "Twips.h"
 #include "WorkingContext.h"
 #include "clsDATEN.h"
@@ -153,19 +154,12 @@ void frmVVORGABEN::cmdOK_Click()
         m_FLX->EINFUEGEN(0);
         // The three columns are one table: written together or not at all.
         Connection& presets = m_context.developmentContext() ? m_context.cnnX() : m_context.cnnX_V();
-        presets.beginTransaction();
-        try {
+        written = Transaction::run(presets, [&] {
             for (int c = 0; c < 3; ++c)
-                if (!m_presets->DFTF(PresetColumns[c], *m_msgFLX, QString::number(c), "IDC")) {
-                    presets.rollback();
-                    return;
-                }
-            presets.commit();
-        } catch (...) {
-            presets.rollback();
-            throw;
-        }
-        written = true;
+                if (!m_presets->DFTF(PresetColumns[c], *m_msgFLX, QString::number(c), "IDC"))
+                    return false;
+            return true;
+        });
     });
     if (written)
         accept();

@@ -6,6 +6,7 @@
 #include "EventWait.h"
 #include "Recordset.h"
 #include "StatusPanel.h"
+#include "Transaction.h"
 #include "WaitCursor.h"
 #include "frmAUSWAHL.h"
 #include "frmMAIN.h"
@@ -21,24 +22,6 @@ namespace {
 // Tables whose rows belong to a record by its ID besides E1. "&Löschen"
 // keeps them; a new record must not take over a deleted one's rows.
 const char* const RecordTables[] = {"E2", "A1", "A2", "G0"};
-
-// Runs body in one transaction: committed when it returns true, rolled back
-// when it returns false or throws.
-bool inTransaction(Connection& connection, const std::function<bool()>& body)
-{
-    connection.beginTransaction();
-    try {
-        if (!body()) {
-            connection.rollback();
-            return false;
-        }
-        connection.commit();
-        return true;
-    } catch (...) {
-        connection.rollback();
-        throw;
-    }
-}
 }
 
 RecordCommands::RecordCommands(frmMAIN& main) : QObject(&main), m_main(main)
@@ -161,7 +144,7 @@ void RecordCommands::mnuAUSWAHL_Click()
                 return;
             // A new choice of several records is a new multiple evaluation:
             // its pseudo-record and comment are made anew.
-            inTransaction(context.cnnX(), [&] {
+            Transaction::run(context.cnnX(), [&] {
                 context.cnnX().execute("DELETE FROM [E1] WHERE [ID]=0");
                 context.cnnX().execute("DELETE FROM [M1] WHERE [IDM]=1");
                 return true;
@@ -239,7 +222,7 @@ std::optional<std::int32_t> RecordCommands::recordIdFor(const QString& code, boo
 bool RecordCommands::store(std::int32_t id, bool existing)
 {
     Connection& connection = m_main.context().cnnX();
-    return inTransaction(connection, [&] {
+    return Transaction::run(connection, [&] {
         if (existing) {
             // The input form writes the record anew.
             connection.execute("DELETE FROM [E1] WHERE [ID]=?", {Value(id)});

@@ -8,7 +8,6 @@
 // it was.
 #include <QObject>
 #include <QPointer>
-#include <functional>
 #include <cstdint>
 #include <optional>
 

@@ -4,6 +4,7 @@
 #include "DialogService.h"
 #include "ErrorHandler.h"
 #include "Recordset.h"
+#include "Transaction.h"
 #include "WaitCursor.h"
 #include "WorkingContext.h"
 
@@ -144,18 +145,14 @@ void frmAUSWAHL::cmdOK_Click()
     ErrorHandler handler(windowTitle());
     Connection& connection = m_context.cnnX();
     if (handler.step([&] {
-            connection.beginTransaction();
-            try {
+            Transaction::run(connection, [&] {
                 for (int row = 0; row < m_lstKEN->count(); ++row) {
                     const QListWidgetItem* entry = m_lstKEN->item(row);
                     connection.execute("UPDATE [E1] SET [AKT]=? WHERE [ID]=?",
                                        {Value(entry->isSelected()), Value(recordId(entry))});
                 }
-                connection.commit();
-            } catch (...) {
-                connection.rollback();
-                throw;
-            }
+                return true;
+            });
         }) != ErrorHandler::Succeeded)
         return;
     m_tag = "OK";
