@@ -1,4 +1,5 @@
 // VALDOR: density and water content of soil specimens.
+#include "CommandLine.h"
 #include "QtDialogService.h"
 #include "frmMAIN.h"
 
@@ -9,6 +10,8 @@
 
 int main(int argc, char* argv[])
 {
+    if (CommandLine::requested(argc, argv))
+        return CommandLine::run(argc, argv);
     QApplication application(argc, argv);
     QApplication::setApplicationName("VALDOR");
     QtDialogService dialogs;

@@ -126,10 +126,15 @@ std::optional<ColumnType> Schema::columnType(const QString& table, const QString
 
 QStringList Schema::uniqueKey(const QString& table)
 {
-    for (const TableDefinition& t : allTables())
-        if (t.name.compare(table, Qt::CaseInsensitive) == 0)
-            return t.uniqueKey;
-    return {};
+    // Asked for every record a command reads: the tables are laid out once.
+    static const QHash<QString, QStringList> keys = [] {
+        QHash<QString, QStringList> map;
+        for (const TableDefinition& t : allTables())
+            if (!map.contains(t.name.toUpper()))
+                map.insert(t.name.toUpper(), t.uniqueKey);
+        return map;
+    }();
+    return keys.value(table.toUpper());
 }
 
 bool Schema::holdsProjectTables(Connection& connection)

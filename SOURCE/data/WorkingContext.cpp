@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <sqlite3.h>
 
@@ -372,4 +373,17 @@ void WorkingContext::endRun()
         m_workingCopyOwned = false;
     });
     m_lock.reset();
+}
+
+void WorkingContext::startUnattended(const QString& projectDatabase, const QString& file,
+                                     std::optional<short> language)
+{
+    m_sprache = language.value_or(LAENDEREINSTELLUNG(true) == "en" ? English : German);
+    m_dezimalpunkt = LAENDEREINSTELLUNG(false);
+    Value::setDecimalSeparator(m_dezimalpunkt);
+    const QString projectFolder = QFileInfo(projectDatabase).absolutePath();
+    m_projekt = QDir(projectFolder).dirName();
+    m_projektspfad = FileSystem::parentFolder(projectFolder);
+    m_bearbeiter = BENUTZER();
+    m_cnnX.open(Connection::connectionString(file));
 }

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QLockFile;
 class StartupView;
@@ -88,6 +89,13 @@ public:
 
     // The project path as panel 1 shows it (without the closing separator).
     static QString shortenedPath(const QString& path);
+
+    // A run without the frame program and without a window (the command-line
+    // evaluation): the project is the folder holding projectDatabase, the
+    // editor the user's log-on name, the language the given one or else the
+    // locale's, and cnnX is opened on file (the project database itself or a
+    // private copy of it). A file that is missing or no database throws.
+    void startUnattended(const QString& projectDatabase, const QString& file, std::optional<short> language);
 
 private:
     QString LAENDEREINSTELLUNG(bool languageName) const;

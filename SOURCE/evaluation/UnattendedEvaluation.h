@@ -1,0 +1,64 @@
+#pragma once
+// UnattendedEvaluation: "VALDOR --evaluate": calculates records of a project
+// database without a window and writes their results.
+//
+// Every record is calculated as "Neuberechnen" does it — its A1 row made
+// anew with BONEU true, clsBERECHNEN::BERECHNUNG with the record as the only
+// active one, BONEU false after a successful run — all records in one
+// transaction on the file (on a private copy with --dry-run); the active
+// records are the same afterwards as before. An error the calculation
+// reports (the message the window would show) ends the run: the transaction
+// is rolled back and nothing is written.
+//
+// Outputs are written beside their destinations and moved into place after
+// the transaction is committed. Messages, notes and progress go to standard
+// error, prefixed "VALDOR: ".
+#include "EvaluationOptions.h"
+#include "RecordValues.h"
+#include "WorkingContext.h"
+
+#include <QTemporaryDir>
+#include <vector>
+
+class UnattendedDialogService;
+
+class UnattendedEvaluation {
+public:
+    enum Status {
+        Done = 0,
+        CalculationFailed = 1,
+        WrongUsage = 2,
+        NoProjectDatabase = 3,
+        UnknownRecord = 4,
+        OutputFailed = 5,
+    };
+
+    // programFolder: the folder of the executable (as for the desktop).
+    UnattendedEvaluation(const EvaluationOptions& options, const QString& programFolder);
+
+    // Shows "record k of n" on standard error while calculating.
+    void setProgressShown(bool shown) { m_progressShown = shown; }
+
+    // Runs the whole evaluation; returns the exit status.
+    Status run();
+
+private:
+    struct Record {
+        std::int32_t ID;
+        QString KEN;
+    };
+
+    void open();
+    std::vector<Record> selectRecords();
+    std::vector<RecordValues> calculateAll(const std::vector<Record>& records, const UnattendedDialogService& dialogs);
+    RecordValues calculate(const Record& record, std::size_t number, std::size_t count,
+                           const UnattendedDialogService& dialogs);
+    // Only these records active.
+    void makeActive(const std::vector<std::int32_t>& ids);
+    void reportNotes(const std::vector<RecordValues>& results);
+
+    const EvaluationOptions& m_options;
+    WorkingContext m_context;
+    QTemporaryDir m_privateFolder;
+    bool m_progressShown = false;
+};

@@ -1,0 +1,45 @@
+#include "ReplacementFile.h"
+
+#include "FileSystem.h"
+#include "RuntimeError.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+ReplacementFile::ReplacementFile(QString destination) : m_destination(std::move(destination))
+{
+    const QFileInfo target(m_destination);
+    if (target.isDir())
+        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + m_destination);
+    if (!target.dir().exists())
+        throw RuntimeError(RuntimeError::PathNotFound, "Path not found: " + target.absolutePath());
+    QTemporaryFile file(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw RuntimeError(RuntimeError::PermissionDenied, "Permission denied: " + m_destination);
+    m_path = file.fileName();
+    // A new file as the user would get it, not the private mode of a temporary one.
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    if (!m_committed)
+        QFile::remove(m_path);
+}
+
+void ReplacementFile::write(const QByteArray& bytes)
+{
+    QFile file(m_path);
+    // A short write (disk full, file size limit) sets no error on the file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + m_destination);
+}
+
+void ReplacementFile::commit()
+{
+    FileSystem::replaceFile(m_path, m_destination);
+    m_committed = true;
+}

@@ -1,0 +1,36 @@
+#include "UnattendedDialogService.h"
+
+UnattendedDialogService::UnattendedDialogService()
+{
+    DialogService::install(this);
+}
+
+UnattendedDialogService::~UnattendedDialogService()
+{
+    DialogService::install(nullptr);
+}
+
+int UnattendedDialogService::msgBox(const QString& text, int style, const QString& title, const QString&, int)
+{
+    m_messages.push_back({text, title});
+    switch (style & 7) {
+    case Msg::OkOnly:
+        return Msg::Ok;
+    case Msg::AbortRetryIgnore:
+        return Msg::Abort;
+    case Msg::YesNo:
+        return Msg::No;
+    default:   // OkCancel, YesNoCancel, RetryCancel
+        return Msg::Cancel;
+    }
+}
+
+QString UnattendedDialogService::inputBox(const QString&, const QString&, const QString&)
+{
+    return {};
+}
+
+int UnattendedDialogService::exec(QDialog&)
+{
+    return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// UnattendedDialogService: the dialog service of a run nobody watches (the
+// command-line evaluation). Nothing is shown: every message box is recorded
+// and answered with its cancelling choice (Cancel, No, Abort; OK when it is
+// the only button), so a procedure that reports an error stops there; input
+// boxes are answered empty, modal dialogs are rejected. The caller reads what
+// was reported and turns it into its own message. It installs itself while it
+// lives.
+#include "DialogService.h"
+
+#include <QList>
+#include <QString>
+
+class UnattendedDialogService : public DialogService {
+public:
+    struct Message {
+        QString text;
+        QString title;
+    };
+
+    UnattendedDialogService();
+    ~UnattendedDialogService() override;
+    UnattendedDialogService(const UnattendedDialogService&) = delete;
+    UnattendedDialogService& operator=(const UnattendedDialogService&) = delete;
+
+    const QList<Message>& messages() const { return m_messages; }
+    void clear() { m_messages.clear(); }
+
+    int msgBox(const QString& text, int style, const QString& title,
+               const QString& helpFile = {}, int helpContext = 0) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText = {}) override;
+    int exec(QDialog& dialog) override;
+
+private:
+    QList<Message> m_messages;
+};

@@ -1,0 +1,358 @@
+// "VALDOR --evaluate", run as the built program would be run by a script:
+// without a display (QT_QPA_PLATFORM and DISPLAY removed), on a project
+// database made from the installation's template. Its results are those of
+// the desktop's calculation; every failure has its exit status and one line
+// on standard error, and leaves the project database and the outputs as they
+// were.
+#include "ProgressReporter.h"
+#include "Recordset.h"
+#include "ScriptedDialogService.h"
+#include "TestEnvironment.h"
+#include "TestMain.h"
+#include "WorkingContext.h"
+#include "clsBERECHNEN.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <charconv>
+
+namespace {
+struct NoProgress : ProgressReporter {
+    void setProgress(int) override {}
+};
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every A2 row, all columns, the numbers with all their digits.
+QStringList resultRows(const QString& path)
+{
+    Connection db;
+    db.open(Connection::connectionString(path));
+    QStringList rows;
+    for (Recordset a2(db, "SELECT * FROM [A2] ORDER BY [ID],[I1]"); !a2.IsEOF(); a2.MoveNext()) {
+        QStringList cells;
+        for (int k = 0; k < a2.FieldCount(); ++k)
+            cells << QString::number(a2.Field(k).toDouble(), 'g', 17);
+        rows << cells.join(' ');
+    }
+    return rows;
+}
+
+QString query(const QString& path, const QString& sql)
+{
+    Connection db;
+    db.open(Connection::connectionString(path));
+    QStringList values;
+    for (Recordset rows(db, sql); !rows.IsEOF(); rows.MoveNext())
+        for (int k = 0; k < rows.FieldCount(); ++k)
+            values << rows.Field(k).toText();
+    return values.join(',');
+}
+}
+
+class CommandLine_test : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_project;
+
+    static QString buildDir() { return qEnvironmentVariable("VALDOR_BUILD_DIR"); }
+
+    Run valdor(const QStringList& arguments, const QString& lang = "de_DE.UTF-8")
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(name);
+        environment.insert("LANG", lang);
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_dir->path());
+        process.start(buildDir() + "/VALDOR/VALDOR", arguments);
+        if (!process.waitForFinished(120000))
+            return {};
+        return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    }
+
+    // A project database made from the template the build installs.
+    void execute(const QString& sql, const std::vector<Value>& parameters = {})
+    {
+        Connection db;
+        db.open(Connection::connectionString(m_project));
+        db.execute(sql, parameters);
+    }
+
+    void addRecord(std::int32_t id, const QString& code, bool active, float rhoS)
+    {
+        execute("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT],[RHS],[RHW]) VALUES (?,?,'',?,?,1)",
+                {Value(id), Value(code), Value(active), Value(rhoS)});
+    }
+
+    void addSpecimen(std::int32_t id, int number, float m1, float m2, float mC, const Value& volume)
+    {
+        execute("INSERT INTO [E2] ([ID],[I1],[M1],[M2],[MC],[D],[H],[V]) VALUES (?,?,?,?,?,8,2,?)",
+                {Value(id), Value(std::int16_t(number)), Value(m1), Value(m2), Value(mC), volume});
+    }
+
+    QByteArray fingerprint() { return QCryptographicHash::hash(contentOf(m_project), QCryptographicHash::Sha256); }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QDir(m_dir->path()).mkpath("TE0001.00");
+        m_project = m_dir->filePath("TE0001.00/VALDOR.mdb");
+        QVERIFY(QFile::copy(buildDir() + "/VALDOR/VALDOR.mdb", m_project));
+        QFile(m_project).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        addRecord(1, "B1", true, 2.65f);
+        addSpecimen(1, 0, 118, 100, 20, Value(50.0f));
+        addSpecimen(1, 1, 120.37f, 101.11f, 20.3f, Value(50.93f));
+        addSpecimen(1, 2, 130, 100, 20, Value(40.0f));      // Sr above 100 %
+        addSpecimen(1, 3, 77.7f, 66.6f, 11.1f, Value::null());   // water content only
+        addRecord(2, "A7", true, 0);                        // no grain density
+        addSpecimen(2, 0, 95.5f, 81.25f, 20, Value(44.4f));
+        addRecord(3, "O'Brien", false, 2.7f);
+        addSpecimen(3, 0, 50, 40, 10, Value(20.0f));
+        addRecord(4, "B9", false, 2.7f);                    // no specimens
+        addRecord(5, "B3", false, 2.7f);
+        addSpecimen(5, 0, 50, 20, 20, Value(20.0f));        // m2 = mC: division by zero
+    }
+
+    void cleanup() { m_dir.reset(); }
+
+    // The same A2 values, to the last bit, as the desktop's calculation of
+    // each record on the same data; the CSV holds exactly them. BONEU ends
+    // false as after "Neuberechnen"; the active records stay active.
+    void resultsAreTheDesktopCalculations()
+    {
+        const QString desktop = m_dir->filePath("desktop.mdb");
+        QVERIFY(QFile::copy(m_project, desktop));
+        {
+            TestEnvironment environment;
+            ScriptedDialogService dialogs;
+            WorkingContext context(m_dir->filePath("VALDOR"), &environment);
+            context.cnnX().open(Connection::connectionString(desktop));
+            for (int id : {1, 2, 3}) {
+                context.cnnX().execute("UPDATE [E1] SET [AKT]=([ID]=?)", {Value(id)});
+                NoProgress progress;
+                QVERIFY(clsBERECHNEN(context, progress).BERECHNUNG());
+            }
+            QVERIFY(dialogs.messages().isEmpty());
+        }
+
+        const Run run = valdor({"--evaluate", m_project, "--record", "B1", "--record", "a7", "--record", "O'Brien",
+                                "--csv", "results.csv"});
+        QCOMPARE(run.status, 0);
+        QVERIFY(!resultRows(desktop).isEmpty());
+        QCOMPARE(resultRows(m_project), resultRows(desktop));
+        QCOMPARE(query(m_project, "SELECT [ID],[BONEU] FROM [A1] ORDER BY [ID]"), QString("1,False,2,False,3,False"));
+        QCOMPARE(query(m_project, "SELECT [ID] FROM [E1] WHERE [AKT]=true ORDER BY [ID]"), QString("1,2"));
+
+        // In the order of the codes: A7, B1 (0 to 3), O'Brien.
+        const QList<QByteArray> lines = contentOf(m_dir->filePath("results.csv")).split('\n');
+        QCOMPARE(lines.size(), 1 + 6 + 1);
+        QVERIFY(lines[0].startsWith("code,no,m1_g,"));
+        Connection db;
+        db.open(Connection::connectionString(m_project));
+        int checked = 0;
+        for (const QByteArray& line : lines.mid(1, 6)) {
+            QVERIFY(line.endsWith('\r'));
+            const QList<QByteArray> cells = line.chopped(1).split(',');
+            QCOMPARE(cells.size(), 16);
+            Recordset a2(db, "SELECT [RHD],[W],[RH],[E],[SR],[RHSR],[WSR] FROM [A2] JOIN [E1] ON [A2].[ID]=[E1].[ID] "
+                             "WHERE [KEN]=? AND [I1]=?",
+                         {Value(QString::fromUtf8(cells[0])), Value(std::int16_t(cells[1].toInt()))});
+            const int columns[] = {8, 9, 10, 11, 12, 13, 14};
+            const double factors[] = {1, 100, 1, 1, 100, 1, 100};
+            for (int k = 0; k < 7; ++k) {
+                if (cells[columns[k]].isEmpty())
+                    continue;
+                float value = 0;
+                std::from_chars(cells[columns[k]].cbegin(), cells[columns[k]].cend(), value);
+                QCOMPARE(value, float(a2.Field(k).toSingle() * factors[k]));
+                ++checked;
+            }
+        }
+        QCOMPARE(checked, 7 + 7 + 7 + 1 + 3 + 7);   // B1: 3 with volume, 1 without; A7: no e, Sr, saturation
+        QCOMPARE(lines[1], QByteArray("A7,0,95.5,81.25,20,8,2,44.4,1.3795044,23.265306,1.7004504,,,,,"
+                                      "Korndichte 0 oder kleiner\r"));
+        QVERIFY(lines[4].endsWith(",Sr über 100 %\r"));
+        QVERIFY(lines[5].startsWith("B1,3,77.7,66.6,11.1,8,2,,,19.999998,,,,,,\r"));
+        QVERIFY(lines[6].startsWith("O'Brien,0,"));
+    }
+
+    void activeRecordsWithoutRecordOption()
+    {
+        const Run run = valdor({"--evaluate", m_project, "--csv", "-", "--quiet"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out.count('\n'), 1 + 1 + 4);
+        QVERIFY(run.out.contains("\r\nA7,0,"));
+        QVERIFY(!run.out.contains("O'Brien"));
+        QCOMPARE(query(m_project, "SELECT COUNT(*) FROM [A2] WHERE [ID]=3"), QString("0"));
+    }
+
+    // Notes go to standard error (and nothing else on a clean run: no
+    // progress without a terminal), in the language asked for or the locale's.
+    void notesOnStandardErrorInTheLanguage_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QByteArray>("err");
+        const QByteArray german = "VALDOR: Hinweis: Datensatz \"B1\" Lfd. Nr. 2: Sr über 100 %\n";
+        const QByteArray english = "VALDOR: note: record \"B1\" no. 2: Sr above 100 %\n";
+        QTest::newRow("German locale") << QStringList() << "de_DE.UTF-8" << german;
+        QTest::newRow("English locale") << QStringList() << "en_GB.UTF-8" << english;
+        QTest::newRow("--lang en") << QStringList{"--lang", "en"} << "de_DE.UTF-8" << english;
+        QTest::newRow("--lang de") << QStringList{"--lang", "de"} << "en_US.UTF-8" << german;
+    }
+
+    void notesOnStandardErrorInTheLanguage()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, lang);
+        QFETCH(QByteArray, err);
+        const Run run = valdor(QStringList{"--evaluate", m_project, "--record", "B1"} + options, lang);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, err);
+    }
+
+    // Each failure: its status, one line on standard error, the project
+    // database byte for byte as it was, no output file and nothing half
+    // written beside it.
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");   // a pattern; PROJECT stands for the database's path
+        QTest::newRow("missing file") << QStringList{"--evaluate", "nowhere.mdb", "--csv", "out.csv"} << 3
+                                      << "nowhere\\.mdb: no such file";
+        QTest::newRow("not a database") << QStringList{"--evaluate", "notes.txt", "--csv", "out.csv"} << 3
+                                        << "notes\\.txt: not a project database \\(file is not a database\\)";
+        QTest::newRow("other database") << QStringList{"--evaluate", "other.db", "--csv", "out.csv"} << 3
+                                        << "other\\.db: not a project database \\(its tables or columns are missing\\)";
+        QTest::newRow("unknown code") << QStringList{"--evaluate", "PROJECT", "--record", "B1", "--record", "B2",
+                                                     "--csv", "out.csv"}
+                                      << 4 << "PROJECT: no record with the code \"B2\"";
+        QTest::newRow("calculation error") << QStringList{"--evaluate", "PROJECT", "--record", "B1", "--record", "B3",
+                                                          "--csv", "out.csv"}
+                                           << 1
+                                           << "record \"B3\": Auswerten/Neuberechnen: VB-Fehler:11 Division by zero";
+        QTest::newRow("no specimens") << QStringList{"--evaluate", "PROJECT", "--record", "B9", "--csv", "out.csv"}
+                                      << 1
+                                      << "record \"B9\" \\(no specimens\\): Auswerten/Neuberechnen: VB-Fehler:6 Overflow";
+        QTest::newRow("output folder missing") << QStringList{"--evaluate", "PROJECT", "--csv", "none/out.csv"} << 5
+                                               << "none/out\\.csv: cannot be written: Path not found: .*/none";
+        QTest::newRow("output is a folder") << QStringList{"--evaluate", "PROJECT", "--csv", "."} << 5
+                                            << "\\.: cannot be written: Path/File access error: \\.";
+        QTest::newRow("unknown option") << QStringList{"--evaluate", "PROJECT", "--pdff", "x"} << 2
+                                        << "Unknown option 'pdff'\\. Try 'VALDOR --help'\\.";
+        QTest::newRow("missing value") << QStringList{"--evaluate", "PROJECT", "--record"} << 2
+                                       << "Missing value after '--record'\\. Try 'VALDOR --help'\\.";
+        QTest::newRow("unknown language") << QStringList{"--evaluate", "PROJECT", "--lang", "fr"} << 2
+                                          << "Unknown language 'fr' \\(de or en\\)\\. Try 'VALDOR --help'\\.";
+        QTest::newRow("no project database") << QStringList{"--csv", "out.csv", "--evaluate"} << 2
+                                             << "Missing value after '--evaluate'\\. Try 'VALDOR --help'\\.";
+    }
+
+    void failures()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFile text(m_dir->filePath("notes.txt"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("no database\n");
+        text.close();
+        {
+            Connection other;
+            other.create(m_dir->filePath("other.db"));
+            other.execute("CREATE TABLE [X] ([A] INTEGER)");
+        }
+        arguments.replaceInStrings(QRegularExpression("^PROJECT$"), m_project);
+        const QStringList before = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+        const QByteArray project = fingerprint();
+
+        const Run run = valdor(arguments);
+        QCOMPARE(run.status, status);
+        message.replace("PROJECT", QRegularExpression::escape(m_project));
+        QVERIFY2(QRegularExpression("^VALDOR: " + message + "\n$").match(QString::fromUtf8(run.err)).hasMatch(),
+                 run.err.constData());
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(fingerprint(), project);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), before);
+    }
+
+    // A failed run leaves an existing output as it was.
+    void failureKeepsAnEarlierOutput()
+    {
+        QFile earlier(m_dir->filePath("out.csv"));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier\n");
+        earlier.close();
+        const Run run = valdor({"--evaluate", m_project, "--record", "B3", "--csv", "out.csv"});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(contentOf(m_dir->filePath("out.csv")), QByteArray("earlier\n"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"out.csv"}));
+    }
+
+    void dryRunLeavesTheFileByteIdentical()
+    {
+        const QByteArray before = contentOf(m_project);
+        const Run run = valdor({"--evaluate", m_project, "--dry-run", "--csv", "-"});
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.out.contains("\r\nB1,0,118,100,20,8,2,50,1.6,22.5,1.96,0.65625006,"));
+        QCOMPARE(contentOf(m_project), before);
+        QCOMPARE(QDir(m_dir->filePath("TE0001.00")).entryList(QDir::Files | QDir::Hidden), QStringList({"VALDOR.mdb"}));
+    }
+
+    // A code is a value bound to the statement: a quote is part of it, and
+    // text that would change the statement names no record.
+    void codeWithAQuote()
+    {
+        const Run run = valdor({"--evaluate", m_project, "--record", "o'brien", "--csv", "-"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out.count('\n'), 2);
+        QVERIFY(run.out.contains("\r\nO'Brien,0,50,40,10,8,2,20,1.5,"));
+        QCOMPARE(query(m_project, "SELECT DISTINCT [ID] FROM [A2]"), QString("3"));
+
+        const QByteArray project = fingerprint();
+        const Run injected = valdor({"--evaluate", m_project, "--record", "x' OR '1'='1"});
+        QCOMPARE(injected.status, 4);
+        QCOMPARE(fingerprint(), project);
+    }
+
+    void noActiveRecord()
+    {
+        execute("UPDATE [E1] SET [AKT]=0");
+        const Run run = valdor({"--evaluate", m_project});
+        QCOMPARE(run.status, 4);
+        QCOMPARE(run.err, "VALDOR: " + m_project.toUtf8() + ": no record is active (name records with --record)\n");
+    }
+
+    void helpDocumentsEverything()
+    {
+        const Run run = valdor({"--help"});
+        QCOMPARE(run.status, 0);
+        for (const char* word : {"--evaluate PROJECT_DB", "--record CODE", "--dry-run", "--csv FILE", "--lang de|en",
+                                 "--quiet", "Exit status", "code,no,m1_g,m2_g,mC_g,d_cm,h_cm,V_cm3,rho_d_g_cm3,"})
+            QVERIFY2(run.out.contains(word), word);
+        QVERIFY(run.err.isEmpty());
+    }
+};
+
+VALDOR_TEST_MAIN(CommandLine_test)
+#include "CommandLine_test.moc"
