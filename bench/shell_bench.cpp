@@ -2,7 +2,7 @@
 // main window of the same toolkit; compaction of the working copy against the
 // engine's own compacted copy of the same file.
 #include "Bench.h"
-#include "SilentDialogs.h"
+#include "BenchInstallation.h"
 #include "Connection.h"
 #include "DialogService.h"
 #include "FileSystem.h"
@@ -28,48 +28,12 @@
 #include <vector>
 
 namespace {
-// Settings in memory, so a bench run never touches the user's own.
-class BenchEnvironment : public SystemEnvironment {
-public:
-    QString logOnName() const override { return "bench"; }
-    QString languageName() const override { return "de"; }
-    QString decimalSeparator() const override { return ","; }
-    QString setting(const QString& key) const override { return m_settings.value(key); }
-    void setSetting(const QString& key, const QString& value) override { m_settings[key] = value; }
-    bool startProgram(const QString&) override { return true; }
-    bool openDocument(const QString&) override { return true; }
-
-private:
-    QHash<QString, QString> m_settings;
-};
-
 struct NoView : StartupView {
     void setEnglish() override {}
     void setPanel(int, const QString&, const QString&) override {}
 };
 
-// A demo installation in a temporary folder, with the environment and
-// dialogs installed while it lives.
-struct Installation {
-    QTemporaryDir dir;
-    BenchEnvironment environment;
-    SilentDialogs dialogs;
-
-    Installation()
-    {
-        SystemEnvironment::install(&environment);
-        DialogService::install(&dialogs);
-        QDir().mkpath(dir.path() + "/source");
-        Schema::createProjectDatabase(dir.path() + "/source/VALDOR.mdb");
-        FrameProgram::layOutDemo(dir.path(), dir.path() + "/source", environment);
-    }
-    ~Installation()
-    {
-        DialogService::install(nullptr);
-        SystemEnvironment::install(nullptr);
-    }
-    QString programFolder() const { return dir.path() + "/VALDOR"; }
-};
+using Installation = BenchInstallation;
 
 double median(std::vector<double> values)
 {

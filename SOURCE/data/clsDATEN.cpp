@@ -263,7 +263,11 @@ Recordset clsDATEN::DT(const QString& SPV, const QString& SPI1, const Key& SPI1W
 bool clsDATEN::SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values, const KeyPairs& selected)
 {
     try {
-        writeColumn(SPV, values, reportSelection(SPV, selected));
+        const KeyPairs& keys = reportSelection(SPV, selected);
+        // Every row this routine writes carries the record key.
+        if (m_binding.ESPID.isEmpty())
+            throw RuntimeError(RuntimeError::ItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+        writeColumn(SPV, values, keys);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -308,8 +312,6 @@ void clsDATEN::writeSelection(const QString& SPV, std::span<const Value> values,
         if (!outermost)
             database.execute("SAVEPOINT [transfer]");
         Recordset rows = open(selection(m_binding, SPV, keys));
-        if (m_binding.ESPID.isEmpty())
-            throw RuntimeError(RuntimeError::ItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
         for (std::size_t i = 0; i < values.size(); ++i) {
             m_element = i;
             if (rows.IsEOF())
@@ -319,7 +321,9 @@ void clsDATEN::writeSelection(const QString& SPV, std::span<const Value> values,
             // Fields by name: a key column that is also the value column is
             // one field, and the key's value, stored last, is what it keeps.
             rows.SetField(0, stored(values[i]));
-            rows.SetField(m_binding.ESPID, Value(m_binding.ESPIDW));
+            // A table without a record key (the presets) is written by its keys alone.
+            if (!m_binding.ESPID.isEmpty())
+                rows.SetField(m_binding.ESPID, Value(m_binding.ESPIDW));
             for (const KeyPair& key : keys)
                 if (key.value)
                     rows.SetField(key.name, *key.value);

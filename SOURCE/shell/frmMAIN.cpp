@@ -7,6 +7,7 @@
 #include "HelpViewer.h"
 #include "PictureSurface.h"
 #include "Pictures.h"
+#include "RecordCommands.h"
 #include "QtDialogService.h"
 #include "ResultPage.h"
 #include "RuntimeError.h"
@@ -21,6 +22,7 @@
 #include "frmEXPIMP.h"
 #include "frmEXPINF.h"
 #include "frmINFO.h"
+#include "frmVVORGABEN.h"
 #include "mdiAUTOSTART.h"
 
 #include <QApplication>
@@ -144,6 +146,7 @@ frmMAIN::frmMAIN(const QString& programFolder, SystemEnvironment* environment)
     createMenus();
     createStatusBar();
     createKeys();
+    m_records = new RecordCommands(*this);
     QtDialogService::setHelpHandler(openHelpFromMessage);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMAIN::endSession);
 }
@@ -185,6 +188,7 @@ void frmMAIN::createMenus()
     connectCommand("mnuNEUBERECHNEN", [this] { m_auswerten->mnuNEUBERECHNEN_Click(); });
     connectCommand("mnuBERECHNEN", [this] { m_auswerten->mnuBERECHNEN_Click(); });
     connectCommand("mnuMBERECHNEN", [this] { m_auswerten->mnuMBERECHNEN_Click(); });
+    connectCommand("mnuVVORGABEN", [this] { mnuVVORGABEN_Click(); });
     connect(menu("mnuFRAGEZEICHEN"), &QMenu::aboutToShow, this, &frmMAIN::mnuFRAGEZEICHEN_Click);
     connectCommand("mnuHILFE", [this] { mnuHILFE_Click(); });
     connectCommand("mnuREADME", [this] { mnuREADME_Click(); });
@@ -568,6 +572,26 @@ void frmMAIN::runExchangeDialog(const QString& item, const std::function<void()>
 void frmMAIN::mnuKOMPRIMIEREN_Click()
 {
     clsKOMPRIMIEREN(m_context, caption("mnuKOMPRIMIEREN")).KOMPRIMIEREN();
+}
+
+void frmMAIN::mnuVVORGABEN_Click()
+{
+    ErrorHandler handler(caption("mnuVVORGABEN"));
+    bool stored = false;
+    bool quit = false;
+    handler.step([&] {
+        frmVVORGABEN dialog(m_context, this);
+        connect(&dialog, &frmVVORGABEN::cancelPanelRequested, this, [this] { stbMAIN_PanelClick(9); });
+        connect(&dialog, &frmVVORGABEN::helpRequested, this, &frmMAIN::mnuHILFE_Click);
+        stored = DialogService::instance().exec(dialog) == QDialog::Accepted;
+        quit = dialog.quitRequested();
+    });
+    // The presets are their own database, shared by every project: only
+    // where they live in the working copy do they change the project.
+    if (stored && m_context.developmentContext())
+        m_context.GEAENDERT = true;
+    if (quit)
+        mnuBEENDEN_Click();
 }
 
 // Info and help -------------------------------------------------------------

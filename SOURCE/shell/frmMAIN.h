@@ -26,6 +26,7 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class RecordCommands;
 class StatusPanel;
 class clsAUSWERTEN;
 class clsSEITENBEFEHLE;
@@ -61,6 +62,8 @@ public:
     SystemEnvironment& environment() { return m_environment; }
     QMdiArea* mdiArea() const { return m_mdi; }
     mdiAUTOSTART* startScreen() const { return m_mdiAUTOSTART; }
+    // "&Neu", "&Öffnen", "&Auswahl", "&Löschen" and the input panels 8 and 9.
+    RecordCommands& records() const { return *m_records; }
     StatusPanel* panel(int number) const;
     // A menu or menu item by its name; for a menu, the item that opens it.
     QAction* action(const QString& name) const;
@@ -102,6 +105,8 @@ public:
     // command is reported titled with title (errors 380 and 32755 silently).
     // Returns false without running it while another command runs.
     bool runCommand(const QString& title, const std::function<void()>& body);
+    // Runs the menu item's command in the command scope when it is chosen.
+    void connectCommand(const QString& name, std::function<void()> command);
     bool busy() const { return m_busy; }
 
 public slots:
@@ -113,6 +118,7 @@ public slots:
     void mnuKOMPRIMIEREN_Click();
     // Opening "&Auswerten" sets which of its items can be chosen.
     void mnuAUSWERTEN_Click();
+    void mnuVVORGABEN_Click();
     void mnuFRAGEZEICHEN_Click();
     void mnuHILFE_Click() override;
     void mnuREADME_Click();
@@ -132,8 +138,6 @@ private:
     void createMenus();
     void createStatusBar();
     void createKeys();
-    // Runs the menu item's command in the command scope when it is chosen.
-    void connectCommand(const QString& name, std::function<void()> command);
     void setCommandControlsEnabled(bool enabled);
     // Sets the window state for the child window that became active.
     void followActiveWindow(QMdiSubWindow* window);
@@ -154,6 +158,7 @@ private:
     QHash<QString, QMenu*> m_menus;
     QList<StatusPanel*> m_panels;
     QHash<int, std::function<void()>> m_panelCommands;
+    RecordCommands* m_records = nullptr;
     State m_state = State::Start;
     UnloadMode m_unloadMode = UnloadMode::ControlMenu;
     bool m_ended = false;

@@ -1,0 +1,117 @@
+// The input form: "OK" storing a record of 1,000 and 10,000 specimens and
+// OEFFNEN loading it, each against its floor measured in the same run — one
+// transaction of prepared statements writing the same rows, and one query
+// reading them with the grid texts set directly.
+#include "Bench.h"
+#include "BenchInstallation.h"
+#include "Connection.h"
+#include "NumberFormat.h"
+#include "QtGridWidget.h"
+#include "Recordset.h"
+#include "StartupView.h"
+#include "Value.h"
+#include "WorkingContext.h"
+#include "mdiEINGABE.h"
+
+#include <QLineEdit>
+#include <cstdio>
+
+namespace {
+struct NoView : StartupView {
+    void setEnglish() override {}
+    void setPanel(int, const QString&, const QString&) override {}
+};
+
+constexpr std::int32_t RecordId = 3;
+const char* const Formats[] = {"#0", "", "#0.000", "#0.000", "#0.000", "#0.00", "#0.00", "#0.00"};
+
+// The specimen rows as typed: container, m1, m2, mC, d, h (V is completed).
+void fill(mdiEINGABE& form, int specimens)
+{
+    form.txtKEN()->setText("BENCH");
+    form.txtRHS()->setText("2,65");
+    QtGridWidget& grid = *form.msgFLX();
+    grid.setRows(specimens + 1);
+    for (int r = 1; r <= specimens; ++r) {
+        const QStringList row{QString::number(r - 1), "S0" + QString::number(1 + r % 4),
+                              QString("%1,%2").arg(100 + r % 50).arg(r % 1000, 3, 10, QChar('0')),
+                              QString("%1,5").arg(80 + r % 20), "42,150", "5,00", "2,00", ""};
+        for (int c = 0; c < 8; ++c)
+            grid.setTextMatrix(r, c, row[c]);
+    }
+    form.EINGABEERGAENZEN();
+}
+
+// "OK" as the panel runs it: one transaction, the old header row replaced.
+void storeThroughTheForm(WorkingContext& context, mdiEINGABE& form)
+{
+    Connection& db = context.cnnX();
+    db.beginTransaction();
+    db.execute("DELETE FROM [E1] WHERE [ID]=?", {Value(RecordId)});
+    if (!form.OK(RecordId))
+        std::printf("OK failed\n");
+    db.execute("UPDATE [E1] SET [AKT]=? WHERE [ID]<>? AND [AKT]=?", {Value(false), Value(RecordId), Value(true)});
+    db.commit();
+}
+
+// The floor: the same header and rows written by prepared statements.
+void storeDirectly(WorkingContext& context, const QtGridWidget& grid)
+{
+    Connection& db = context.cnnX();
+    db.beginTransaction();
+    db.execute("DELETE FROM [E1] WHERE [ID]=?", {Value(RecordId)});
+    db.execute("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT],[RHS],[RHW]) VALUES (?,?,?,?,?,?)",
+               {Value(RecordId), Value("BENCH"), Value::null(), Value(true), Value(2.65f), Value(1.0f)});
+    db.execute("DELETE FROM [E2] WHERE [ID]=?", {Value(RecordId)});
+    for (int r = 1; r < grid.Rows(); ++r) {
+        std::vector<Value> row{Value(RecordId), Value(std::int16_t(r - 1)), Value(grid.TextMatrix(r, 1))};
+        for (int c = 2; c < 8; ++c)
+            row.push_back(Value(Value(grid.TextMatrix(r, c)).toSingle()));
+        db.execute("INSERT INTO [E2] ([ID],[I1],[CONT],[M1],[M2],[MC],[D],[H],[V]) VALUES (?,?,?,?,?,?,?,?,?)", row);
+    }
+    db.execute("UPDATE [E1] SET [AKT]=? WHERE [ID]<>? AND [AKT]=?", {Value(false), Value(RecordId), Value(true)});
+    db.commit();
+}
+
+// The floor of opening: one query, the texts set as they are shown.
+void loadDirectly(WorkingContext& context, QtGridWidget& grid, QLineEdit& code)
+{
+    Recordset header(context.cnnX(), "SELECT [KEN],[KOM],[RHS],[RHW] FROM [E1] WHERE [ID]=?", {Value(RecordId)});
+    code.setText(header.Field(0).toText());
+    Recordset rows(context.cnnX(), "SELECT [I1],[CONT],[M1],[M2],[MC],[D],[H],[V] FROM [E2] WHERE [ID]=? ORDER BY [I1]",
+                   {Value(RecordId)});
+    GridUpdate update(grid);
+    grid.setRows(rows.RecordCount() + 1);
+    int r = 1;
+    for (; !rows.IsEOF(); rows.MoveNext(), ++r)
+        for (int c = 0; c < 8; ++c)
+            grid.setTextMatrix(r, c, NumberFormat::format(rows.Field(c), Formats[c]));
+}
+}
+
+BENCHMARK(input_record)
+{
+    BenchInstallation installation;
+    WorkingContext context(installation.programFolder());
+    NoView view;
+    context.start(view);
+    for (const int specimens : {1000, 10000}) {
+        mdiEINGABE form(context);
+        fill(form, specimens);
+        const double ok = bestMilliseconds([&] { storeThroughTheForm(context, form); }, 5);
+        const double okFloor = bestMilliseconds([&] { storeDirectly(context, *form.msgFLX()); }, 5);
+        storeThroughTheForm(context, form);
+        const double open = bestMilliseconds([&] {
+            mdiEINGABE opened(context);
+            opened.OEFFNEN(RecordId);
+        }, 5);
+        const double openFloor = bestMilliseconds([&] {
+            mdiEINGABE opened(context);
+            loadDirectly(context, *opened.msgFLX(), *opened.txtKEN());
+        }, 5);
+        std::printf("%d specimens: OK %.1f ms, floor %.1f ms, ratio %.2f; OEFFNEN %.1f ms, floor %.1f ms, ratio %.2f\n",
+                    specimens, ok, okFloor, ok / okFloor, open, openFloor, open / openFloor);
+        std::fflush(stdout);
+    }
+    context.endRun();
+}
