@@ -72,7 +72,8 @@ void MarkupDrawer::draw(DrawingSurface& surface, MarkupFonts& fonts, double x, d
     const double cosA = std::cos(a);
     const double sinA = std::sin(a);
     fonts.capture(surface.font());
-    const QString plain = TextMarkup::plainText(text);
+    // Most texts (numbers in table cells) carry no markup at all.
+    const QString plain = text.contains('{') ? TextMarkup::plainText(text) : text;
     const double width = surface.textWidth(plain);
     const double height = surface.textHeight(plain);
 

@@ -12,6 +12,8 @@
 namespace {
 const QString SymbolFormat = QStringLiteral("SYMBOL");
 const QString Dash = QStringLiteral("-");
+// Built once: every cell's text is drawn under this title.
+const QString CellTextTitle = QStringLiteral("Sub TEXT, Klassenmodul clsGRAFIK");
 // Mean, deviation and coefficient.
 constexpr int StatisticsRows = 3;
 
@@ -380,7 +382,7 @@ bool clsTABELLE::cell(const Value& value, int column, double x, double y, ErrorH
 
 void clsTABELLE::ZELLTEXT(double x, double y, const Value& text, int halign, int valign)
 {
-    ErrorHandler handler("Sub TEXT, Klassenmodul clsGRAFIK", ErrorHandler::German);
+    ErrorHandler handler(CellTextTitle, ErrorHandler::German);
     handler.step([&] { m_drawer.draw(*m_surface, m_fonts, x, y, text.toText(), halign, valign); });
 }
 
