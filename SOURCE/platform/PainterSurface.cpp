@@ -8,7 +8,7 @@
 
 QFont PainterSurface::toQFont(const SurfaceFont& font)
 {
-    const bool greek = font.name.compare("Symbol", Qt::CaseInsensitive) == 0;
+    const bool greek = font.name.compare(QLatin1StringView("Symbol"), Qt::CaseInsensitive) == 0;
     QFont qfont(greek ? (font.greekFace.isEmpty() ? QStringLiteral("Arial") : font.greekFace) : font.name);
     qfont.setPointSizeF(font.size > 0 ? font.size : 1);
     qfont.setWeight(QFont::Weight(std::clamp(font.weight, 1, 1000)));
@@ -20,7 +20,8 @@ QFont PainterSurface::toQFont(const SurfaceFont& font)
 
 QString PainterSurface::shownText(const QString& text, const QString& fontName)
 {
-    return fontName.compare("Symbol", Qt::CaseInsensitive) == 0 ? SymbolEncoding::toGreek(text) : text;
+    const bool greek = fontName.compare(QLatin1StringView("Symbol"), Qt::CaseInsensitive) == 0;
+    return greek ? SymbolEncoding::toGreek(text) : text;
 }
 
 const PainterSurface::Realised& PainterSurface::realise(const SurfaceFont& font) const
