@@ -69,7 +69,13 @@ void mdiERGEBNIS::load()
     }
     readData();
     m_body = body();
-    m_note = note();
+    // Results stored only in part (a value Null) cannot be judged: the page
+    // shows them without a note rather than not at all.
+    try {
+        m_note = note();
+    } catch (const RuntimeError&) {
+        m_note.clear();
+    }
     KOPFFUSSZEILE(0);
     drawNote(0, 0, 0);
     EventWait::doEvents();
