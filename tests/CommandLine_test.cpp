@@ -4,6 +4,7 @@
 // the desktop's calculation; every failure has its exit status and one line
 // on standard error, and leaves the project database and the outputs as they
 // were.
+#include "PdfText.h"
 #include "ProgressReporter.h"
 #include "Recordset.h"
 #include "ScriptedDialogService.h"
@@ -256,6 +257,9 @@ private slots:
                                       << "record \"B9\" \\(no specimens\\): Auswerten/Neuberechnen: VB-Fehler:6 Overflow";
         QTest::newRow("output folder missing") << QStringList{"--evaluate", "PROJECT", "--csv", "none/out.csv"} << 5
                                                << "none/out\\.csv: cannot be written: Path not found: .*/none";
+        QTest::newRow("PDF folder missing") << QStringList{"--evaluate", "PROJECT", "--record", "B1", "--pdf",
+                                                           "none/out.pdf"}
+                                            << 5 << "none/out\\.pdf: cannot be written: Path not found: .*/none";
         QTest::newRow("output is a folder") << QStringList{"--evaluate", "PROJECT", "--csv", "."} << 5
                                             << "\\.: cannot be written: Path/File access error: \\.";
         QTest::newRow("unknown option") << QStringList{"--evaluate", "PROJECT", "--pdff", "x"} << 2
@@ -294,6 +298,54 @@ private slots:
         QVERIFY(run.out.isEmpty());
         QCOMPARE(fingerprint(), project);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), before);
+    }
+
+    // Every specimen of a record too long for one sheet, with the
+    // statistics on the continuation sheet, as "Drucken" prints them.
+    void pdfHoldsEverySpecimen()
+    {
+        addRecord(6, "C1", false, 2.65f);
+        for (int i = 0; i < 60; ++i)
+            addSpecimen(6, i, 200 + float(i), 180, 20, Value(100.0f));
+        const Run run = valdor({"--evaluate", m_project, "--record", "C1", "--pdf", "out.pdf"});
+        QCOMPARE(run.status, 0);
+        QString text;
+        if (!pdfText(m_dir->filePath("out.pdf"), text))
+            QSKIP("pdftotext is not installed");
+        QCOMPARE(text.count('\f'), 2);
+        for (int i = 0; i < 60; ++i)
+            QVERIFY2(text.contains(QString::number(200 + i) + ","), qPrintable(QString::number(i)));
+        QVERIFY(text.section('\f', 1).contains("Mittelwert"));
+        QVERIFY(!text.section('\f', 0, 0).contains("Mittelwert"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"out.pdf"}));
+    }
+
+    // --multiple: after each record's sheet the multiple evaluation over
+    // them, its specimens numbered within each record; the records active
+    // before stay active.
+    void pdfWithTheMultipleEvaluation()
+    {
+        const Run run = valdor({"--evaluate", m_project, "--record", "B1", "--record", "A7", "--pdf", "out.pdf",
+                                "--multiple"});
+        QCOMPARE(run.status, 0);
+        QString text;
+        if (!pdfText(m_dir->filePath("out.pdf"), text))
+            QSKIP("pdftotext is not installed");
+        const QStringList sheets = text.split('\f', Qt::SkipEmptyParts);
+        QCOMPARE(sheets.size(), 3);
+        QVERIFY(sheets[0].contains("A7") && !sheets[0].contains("B1"));
+        QVERIFY(sheets[1].contains("B1") && !sheets[1].contains("A7"));
+        QVERIFY(sheets[2].contains("A7") && sheets[2].contains("B1"));
+        QStringList numbers;
+        const QRegularExpression specimenRow("^\\s*(?:\\S+\\s+)?(\\d)\\s+\\d+,\\d{3}\\s");   // [code] no. m1
+        for (const QString& line : sheets[2].split('\n')) {
+            const QRegularExpressionMatch row = specimenRow.match(line);
+            if (row.hasMatch())
+                numbers << row.captured(1);
+        }
+        // The records as the active ones are read, each numbered from 0.
+        QCOMPARE(numbers.join(' '), QString("0 1 2 3 0"));
+        QCOMPARE(query(m_project, "SELECT [ID] FROM [E1] WHERE [AKT]=true ORDER BY [ID]"), QString("1,2"));
     }
 
     // A failed run leaves an existing output as it was.
@@ -347,7 +399,8 @@ private slots:
     {
         const Run run = valdor({"--help"});
         QCOMPARE(run.status, 0);
-        for (const char* word : {"--evaluate PROJECT_DB", "--record CODE", "--dry-run", "--csv FILE", "--lang de|en",
+        for (const char* word : {"--evaluate PROJECT_DB", "--record CODE", "--dry-run", "--csv FILE", "--pdf FILE",
+                                 "--multiple", "--lang de|en",
                                  "--quiet", "Exit status", "code,no,m1_g,m2_g,mC_g,d_cm,h_cm,V_cm3,rho_d_g_cm3,"})
             QVERIFY2(run.out.contains(word), word);
         QVERIFY(run.err.isEmpty());

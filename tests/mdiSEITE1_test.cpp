@@ -16,6 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include "QtScrollBar.h"
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +50,19 @@ struct PageFixture : MainWindowFixture {
     QTemporaryDir dir;
 };
 
+// Whether anything is drawn on the form in the band just below the picture
+// box (where the note line goes on the screen).
+bool inkBelowPicture(mdiSEITE1& page)
+{
+    const QImage form = page.image();
+    const int top = page.picture()->geometry().bottom() + 1;
+    for (int y = top; y < std::min(form.height(), top + 30); ++y)
+        for (int x = 0; x < form.width(); ++x)
+            if (qGray(form.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
 QStringList row(const TableCells& cells, int r)
 {
     QStringList texts;
@@ -65,6 +79,7 @@ private slots:
     void missingVolumeAndGrainDensity();
     void recordWithoutSpecimens();
     void rowsBeyondOneSheet();
+    void noteLineUnderTheTable();
     void layoutChange();
     void clickOpensLayoutDialog();
     void keys();
@@ -148,6 +163,35 @@ void mdiSEITE1_test::rowsBeyondOneSheet()
         QCOMPARE(text.count(QString::number(118 + i) + ",000"), 1);
     // Printing leaves the screen as it was.
     QVERIFY(!page.scrollBar()->isHidden());
+}
+
+// An implausible specimen is named in a note line under the statistics, on
+// the screen and on the last printed sheet; a plausible record has none.
+void mdiSEITE1_test::noteLineUnderTheTable()
+{
+    PageFixture fixture;
+    QList<SampleSpecimen> specimens;
+    for (int i = 0; i < 60; ++i)
+        specimens << workedExample();
+    specimens[57] = SampleSpecimen{100.0f, 118.0f, 20.0f, 0.0f, 0.0f, 50.0f};   // m2 above m1
+    addRecord(fixture.cnnX(), 1, "B1", 2.65f, 1, specimens);
+    mdiSEITE1& page = fixture.page();
+    QVERIFY(inkBelowPicture(page));
+    const QString text = fixture.print(page);
+    if (text.isEmpty())
+        QSKIP("pdftotext is not installed");
+    const QStringList sheets = text.split('\f', Qt::SkipEmptyParts);
+    QCOMPARE(sheets.size(), 2);
+    QVERIFY(!sheets[0].contains("Hinweis"));
+    const QString last = sheets[1];
+    QVERIFY2(last.contains(QRegularExpression("Hinweis: .*Lfd\\. Nr\\. 57")), qPrintable(last));
+    QVERIFY(last.indexOf("Hinweis") > last.indexOf("Var.koeff."));
+
+    PageFixture plausible;
+    addRecord(plausible.cnnX(), 1, "B2", 2.65f, 1, {workedExample()});
+    mdiSEITE1& other = plausible.page();
+    QVERIFY(!inkBelowPicture(other));
+    QVERIFY(!plausible.print(other).contains("Hinweis"));
 }
 
 void mdiSEITE1_test::layoutChange()

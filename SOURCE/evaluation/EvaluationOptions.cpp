@@ -24,10 +24,12 @@ bool EvaluationOptions::parse(const QStringList& arguments, QString& error)
     const QCommandLineOption record("record", {}, "CODE");
     const QCommandLineOption dryRun("dry-run");
     const QCommandLineOption csv("csv", {}, "FILE");
+    const QCommandLineOption pdf("pdf", {}, "FILE");
+    const QCommandLineOption multiple("multiple");
     const QCommandLineOption lang("lang", {}, "LANGUAGE");
     const QCommandLineOption quiet("quiet");
     const QCommandLineOption help(QStringList{"h", "help"});
-    parser.addOptions({evaluate, record, dryRun, csv, lang, quiet, help});
+    parser.addOptions({evaluate, record, dryRun, csv, pdf, multiple, lang, quiet, help});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
@@ -39,7 +41,7 @@ bool EvaluationOptions::parse(const QStringList& arguments, QString& error)
         error = "Unexpected argument '" + parser.positionalArguments().first() + "'.";
         return false;
     }
-    for (const QCommandLineOption* single : {&evaluate, &csv, &lang})
+    for (const QCommandLineOption* single : {&evaluate, &csv, &pdf, &lang})
         if (parser.values(*single).size() > 1) {
             error = "Option '" + single->names().first() + "' given more than once.";
             return false;
@@ -52,6 +54,12 @@ bool EvaluationOptions::parse(const QStringList& arguments, QString& error)
     codes = parser.values(record);
     this->dryRun = parser.isSet(dryRun);
     this->csv = parser.value(csv);
+    this->pdf = parser.value(pdf);
+    this->multiple = parser.isSet(multiple);
+    if (this->multiple && this->pdf.isEmpty()) {
+        error = "Option 'multiple' needs --pdf.";
+        return false;
+    }
     if (parser.isSet(lang)) {
         const QString value = parser.value(lang);
         if (value != "de" && value != "en") {
@@ -91,8 +99,14 @@ Options:
                          Values the result sheet shows as "-" are empty;
                          numbers carry full single precision, not the
                          sheet's rounding.
-  --lang de|en           language of the notes (default: the locale's, as
-                         in the window)
+  --pdf FILE             print the result sheets into a PDF file, exactly as
+                         "Drucken" prints them (A4 landscape, every specimen,
+                         continuation sheets): one single-record sheet per
+                         record, in the order of their codes
+  --multiple             with --pdf: then the multiple-evaluation sheet over
+                         all these records
+  --lang de|en           language of the sheets' texts and of the notes
+                         (default: the locale's, as in the window)
   --quiet                no progress ("record k of n") on standard error;
                          progress is shown only when standard error is a
                          terminal
@@ -102,8 +116,9 @@ Records are taken in the order of their codes. Specimens whose inputs or
 results are impossible or suspicious get a note (a mass left empty and read
 as 0, m2 above m1, mC not below m2, water content below 0, a volume or grain
 density of 0 or less, dry density above grain density, Sr above 100 %): on
-standard error and in the CSV's notes column. Notes do not change the exit
-status.
+standard error, in the CSV's notes column and in a "Note" ("Hinweis") line
+under the table of the result sheet naming the running numbers concerned.
+Notes do not change the exit status.
 
 An output is written beside its destination and moved into place only when
 complete, after the results are committed: a run that fails leaves no

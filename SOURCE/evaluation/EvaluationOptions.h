@@ -12,6 +12,8 @@ public:
     QStringList codes;              // --record, in the order given
     bool dryRun = false;
     QString csv;                    // empty: none; "-": standard output
+    QString pdf;                    // empty: none
+    bool multiple = false;          // the multiple-evaluation sheet too
     std::optional<short> language;  // WorkingContext::German or English; none: the locale's
     bool quiet = false;
     bool help = false;

@@ -6,6 +6,7 @@
 #include "ProgressReporter.h"
 #include "Recordset.h"
 #include "ReplacementFile.h"
+#include "ResultSheets.h"
 #include "ResultsCsv.h"
 #include "RuntimeError.h"
 #include "Schema.h"
@@ -72,10 +73,13 @@ private:
 };
 }
 
-UnattendedEvaluation::UnattendedEvaluation(const EvaluationOptions& options, const QString& programFolder)
-    : m_options(options), m_context(programFolder)
+UnattendedEvaluation::UnattendedEvaluation(const EvaluationOptions& options, const QString& programFolder,
+                                           SheetsFactory sheets)
+    : m_options(options), m_context(programFolder), m_sheetsFactory(std::move(sheets))
 {
 }
+
+UnattendedEvaluation::~UnattendedEvaluation() = default;
 
 UnattendedEvaluation::Status UnattendedEvaluation::run()
 {
@@ -85,7 +89,14 @@ UnattendedEvaluation::Status UnattendedEvaluation::run()
         const std::vector<Record> records = selectRecords();
         std::optional<Transaction> transaction;
         writing(m_options.projectDatabase, [&] { transaction.emplace(m_context.cnnX()); });
+        std::optional<ReplacementFile> pdfFile;
+        if (!m_options.pdf.isEmpty()) {
+            writing(m_options.pdf, [&] { pdfFile.emplace(m_options.pdf); });
+            m_sheets = m_sheetsFactory(m_context, pdfFile->path());
+        }
         const std::vector<RecordValues> results = calculateAll(records, dialogs);
+        if (m_sheets)
+            writing(m_options.pdf, [&] { m_sheets->finish(); });
 
         QByteArray csv = ResultsCsv::header();
         for (const RecordValues& record : results)
@@ -98,6 +109,8 @@ UnattendedEvaluation::Status UnattendedEvaluation::run()
         writing(m_options.projectDatabase, [&] { transaction->commit(); });
         if (csvFile)
             writing(m_options.csv, [&] { csvFile->commit(); });
+        if (pdfFile)
+            writing(m_options.pdf, [&] { pdfFile->commit(); });
         if (m_options.csv == "-" && (std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout) != std::size_t(csv.size())
                                      || std::fflush(stdout) != 0))
             throw Failure{OutputFailed, "standard output: cannot be written"};
@@ -116,10 +129,11 @@ UnattendedEvaluation::Status UnattendedEvaluation::run()
 std::vector<RecordValues> UnattendedEvaluation::calculateAll(const std::vector<Record>& records,
                                                              const UnattendedDialogService& dialogs)
 {
-    // Only the record being calculated is active while it is calculated; the
-    // active ones are active again at the end. Every data access object the
-    // calculation creates looks for the active record: an index on the flag,
-    // for this transaction only, spares it reading the whole table each time.
+    // Only the record being calculated is active while it is calculated (and
+    // printed), all of them for the multiple evaluation; the active ones are
+    // active again at the end. Every data access object the calculation and
+    // the pages create looks for the active record: an index on the flag, for
+    // this transaction only, spares it reading the whole table each time.
     Connection& db = m_context.cnnX();
     db.execute("CREATE INDEX [E1_AKT_RUN] ON [E1] ([AKT])");
     std::vector<std::int32_t> active;
@@ -131,6 +145,8 @@ std::vector<RecordValues> UnattendedEvaluation::calculateAll(const std::vector<R
         makeActive({records[k].ID});
         results.push_back(calculate(records[k], k, records.size(), dialogs));
     }
+    if (m_options.multiple)
+        printMultiple(records, dialogs);
     makeActive(active);
     db.execute("DROP INDEX [E1_AKT_RUN]");
     return results;
@@ -224,7 +240,40 @@ RecordValues UnattendedEvaluation::calculate(const Record& record, std::size_t n
                                              + reason};
     }
     db.execute("UPDATE [A1] SET [BONEU]=0 WHERE [ID]=?", id);
+    if (m_sheets)
+        print([&] { m_sheets->printRecord(); }, dialogs);
     return RecordValues::read(db, record.ID);
+}
+
+void UnattendedEvaluation::print(const std::function<void()>& printing, const UnattendedDialogService& dialogs)
+{
+    try {
+        printing();
+    } catch (const RuntimeError& error) {
+        if (dialogs.messages().isEmpty())
+            throw Failure{OutputFailed, m_options.pdf + ": cannot be written: " + error.description()};
+    }
+    if (!dialogs.messages().isEmpty())
+        throw Failure{OutputFailed, m_options.pdf + ": cannot be written: " + dialogs.messages().front().title + ": "
+                                        + QString(dialogs.messages().front().text).replace('\n', ' ')};
+}
+
+void UnattendedEvaluation::printMultiple(const std::vector<Record>& records, const UnattendedDialogService& dialogs)
+{
+    Connection& db = m_context.cnnX();
+    // What opening the menu and "MBerechnen" make when it is missing.
+    if (Recordset(db, "SELECT [ID] FROM [E1] WHERE [ID]=0").IsEOF())
+        db.execute("INSERT INTO [E1] ([ID],[KEN],[KOM]) VALUES (0,'M','Mehrfachauswertung')");
+    if (Recordset(db, "SELECT [ID] FROM [A1] WHERE [ID]=0").IsEOF())
+        db.execute("INSERT INTO [A1] ([ID],[BONEU]) VALUES (0,1)");
+    if (Recordset(db, "SELECT [IDM] FROM [M1] WHERE [IDM]=1").IsEOF())
+        db.execute("INSERT INTO [M1] ([IDM],[KOM]) VALUES (1,NULL)");
+    std::vector<std::int32_t> ids;
+    for (const Record& record : records)
+        ids.push_back(record.ID);
+    makeActive(ids);
+    print([&] { m_sheets->printMultiple(); }, dialogs);
+    db.execute("UPDATE [A1] SET [BONEU]=0 WHERE [ID]=0");
 }
 
 void UnattendedEvaluation::reportNotes(const std::vector<RecordValues>& results)

@@ -10,6 +10,11 @@
 // reports (the message the window would show) ends the run: the transaction
 // is rolled back and nothing is written.
 //
+// With --pdf each record's sheet is printed while it is the active record,
+// by the result page itself, and with --multiple the multiple-evaluation
+// sheet over all of them at the end ("MBerechnen": its pseudo-record, its
+// A1 row and its comment made when missing, the comment empty).
+//
 // Outputs are written beside their destinations and moved into place after
 // the transaction is committed. Messages, notes and progress go to standard
 // error, prefixed "VALDOR: ".
@@ -18,8 +23,11 @@
 #include "WorkingContext.h"
 
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
 #include <vector>
 
+class ResultSheets;
 class UnattendedDialogService;
 
 class UnattendedEvaluation {
@@ -33,8 +41,12 @@ public:
         OutputFailed = 5,
     };
 
+    // Makes what prints the result sheets into a PDF file (--pdf).
+    using SheetsFactory = std::function<std::unique_ptr<ResultSheets>(WorkingContext&, const QString& pdfPath)>;
+
     // programFolder: the folder of the executable (as for the desktop).
-    UnattendedEvaluation(const EvaluationOptions& options, const QString& programFolder);
+    UnattendedEvaluation(const EvaluationOptions& options, const QString& programFolder, SheetsFactory sheets = {});
+    ~UnattendedEvaluation();
 
     // Shows "record k of n" on standard error while calculating.
     void setProgressShown(bool shown) { m_progressShown = shown; }
@@ -55,10 +67,16 @@ private:
                            const UnattendedDialogService& dialogs);
     // Only these records active.
     void makeActive(const std::vector<std::int32_t>& ids);
+    // Prints sheets of the records active now; a message it reports ends the run.
+    void print(const std::function<void()>& printing, const UnattendedDialogService& dialogs);
+    // The multiple-evaluation sheet over the records, as "MBerechnen" makes it.
+    void printMultiple(const std::vector<Record>& records, const UnattendedDialogService& dialogs);
     void reportNotes(const std::vector<RecordValues>& results);
 
     const EvaluationOptions& m_options;
     WorkingContext m_context;
     QTemporaryDir m_privateFolder;
+    SheetsFactory m_sheetsFactory;
+    std::unique_ptr<ResultSheets> m_sheets;
     bool m_progressShown = false;
 };

@@ -28,6 +28,7 @@ constexpr float PrintTableDx = -1, PrintLineDx = 11, PrintDy = 5;
 constexpr double FooterRoomMm = 25;
 constexpr float TableRowSpace = 1;   // ERZ
 constexpr float TableTop = 8;        // ERO
+constexpr double NoteGapMm = 2;      // between the statistics and the note line
 
 const QStringList StatisticsLabels = {"Mittelwert", "Stand.abw.", "Var.koeff."};
 }
@@ -68,7 +69,15 @@ void mdiERGEBNIS::load()
     }
     readData();
     m_body = body();
+    // Results stored only in part (a value Null) cannot be judged: the page
+    // shows them without a note rather than not at all.
+    try {
+        m_note = note();
+    } catch (const RuntimeError&) {
+        m_note.clear();
+    }
     KOPFFUSSZEILE(0);
+    drawNote(0, 0, 0);
     EventWait::doEvents();
     progress(60);
     drawTable(0, 0, 0);
@@ -181,8 +190,38 @@ int mdiERGEBNIS::rowsPerSheet(float dy)
     const double header = 2 * TableRowSpace + 2 * rowHeight;
     const double statistics = 2 * TableRowSpace + 3 * rowHeight;
     // Header, body and statistics frames with the half-millimetre gaps between them.
-    const double free = m_printer->sizeMm().height() - FooterRoomMm - top - header - statistics - 2 * TableRowSpace - 2;
+    double free = m_printer->sizeMm().height() - FooterRoomMm - top - header - statistics - 2 * TableRowSpace - 2;
+    if (!m_note.isEmpty())
+        free -= NoteGapMm + rowHeight;
     return std::max(1, int(std::floor(free / rowHeight)));
+}
+
+void mdiERGEBNIS::drawNote(short target, float dy, int rows)
+{
+    if (m_note.isEmpty())
+        return;
+    SurfaceFont font;
+    double top = (PictureTop + PictureHeight) / Twips::PerMillimetre + NoteGapMm;
+    if (target == 1) {
+        const double rowHeight = m_printer->measureMm("X", font).height();
+        // Header, body and statistics frames as rowsPerSheet counts them.
+        top = PictureTop / Twips::PerMillimetre + dy + TableTop + 6 * TableRowSpace + (5 + rows) * rowHeight + 2
+            + NoteGapMm;
+    }
+    DrawingSurface& surface = target == 1 ? DrawingSurface::bound(m_printer) : static_cast<DrawingSurface&>(*this);
+    const double left = PictureLeft / Twips::PerMillimetre + (target == 1 ? PrintTableDx : 0);
+    const DrawingSurface::ScaleState scale = surface.scaleState();
+    const SurfaceFont previousFont = surface.font();
+    const std::int32_t previousColour = surface.foreColor();
+    surface.setScaleMode(DrawingSurface::Millimeter);
+    surface.setFont(font);
+    surface.setForeColor(0);
+    surface.setCurrentX(left);
+    surface.setCurrentY(top);
+    surface.print(m_note);
+    surface.setForeColor(previousColour);
+    surface.setFont(previousFont);
+    surface.restoreScale(scale);
 }
 
 void mdiERGEBNIS::drawDensityLine(short target, float dx, float dy)
@@ -276,7 +315,10 @@ void mdiERGEBNIS::DRUCKEN(PrinterSurface& printer)
                     EventWait::doEvents();
                 }
                 const int first = (m_sheet - 1) * perSheet;
-                printTable(PrintTableDx, PrintDy, first, std::min(m_body.rows(), first + perSheet) - 1);
+                const int last = std::min(m_body.rows(), first + perSheet) - 1;
+                printTable(PrintTableDx, PrintDy, first, last);
+                if (m_sheet == m_sheets)
+                    drawNote(1, PrintDy, last - first + 1);
                 EventWait::doEvents();
                 drawDensityLine(1, PrintLineDx, PrintDy);
                 EventWait::doEvents();
@@ -295,6 +337,7 @@ void mdiERGEBNIS::DRUCKEN(PrinterSurface& printer)
 void mdiERGEBNIS::redraw()
 {
     KOPFFUSSZEILE(0);
+    drawNote(0, 0, 0);
     drawTable(0, 0, 0);
     EventWait::doEvents();
     drawDensityLine(0, 0, 0);
@@ -310,6 +353,7 @@ void mdiERGEBNIS::KONTEXT(bool header, bool pageNumbers, std::int32_t formColour
     cls();
     if (m_header)
         KOPFFUSSZEILE(0);
+    drawNote(0, 0, 0);
     drawTable(0, 0, 0);
     drawDensityLine(0, 0, 0);
 }

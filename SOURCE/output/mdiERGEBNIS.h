@@ -108,6 +108,8 @@ protected:
     // The codes and the comment of the header.
     virtual QStringList codes() const = 0;
     virtual QString comment() const = 0;
+    // The plausibility note line under the table; empty when nothing is odd.
+    virtual QString note() = 0;
 
     // Draws the results table (BILD11, BILD110) and the density line (BILD12, BILD120).
     void drawTable(short target, float dx, float dy);
@@ -128,8 +130,12 @@ private:
     // The table on the printer: rows first to last of the body, the
     // statistics when the last row is among them.
     void printTable(float dx, float dy, int first, int last);
-    // Body rows that fit one sheet below the header, leaving the footer free.
+    // Body rows that fit one sheet below the header, leaving the footer free
+    // (and the note line's room when there is a note).
     int rowsPerSheet(float dy);
+    // The note line under the table: on the screen below the picture, on
+    // the printer below the statistics of the body rows the sheet shows.
+    void drawNote(short target, float dy, int rows);
     // The header block and the statistics block with its labels.
     TableCells headerCells() const;
     TableCells statisticsCells() const;
@@ -145,6 +151,7 @@ private:
     std::unique_ptr<clsTABELLE> m_table;
     std::unique_ptr<clsGRAFIK> m_line;
     TableCells m_body;
+    QString m_note;
     PrinterSurface* m_printer = nullptr;
     short m_sheet = 1;
     short m_sheets = 1;

@@ -2,6 +2,8 @@
 
 #include "DataCommand.h"
 #include "PageHost.h"
+#include "PlausibilityNotes.h"
+#include "RecordValues.h"
 #include "WorkingContext.h"
 #include "clsDATEN.h"
 
@@ -93,4 +95,13 @@ void mdiMSEITE1::densities(float& water, float& grain)
 {
     water = m_firstRhw;
     grain = m_firstRhs;
+}
+
+QString mdiMSEITE1::note()
+{
+    WorkingContext& context = host().context();
+    std::vector<RecordValues> records;
+    for (const std::int32_t id : m_ids)
+        records.push_back(RecordValues::read(context.cnnX(), id));
+    return PlausibilityNotes::sheetLine(records, context.isEnglish());
 }

@@ -21,6 +21,7 @@ protected:
     void densities(float& water, float& grain) override;
     QStringList codes() const override { return m_codes; }
     QString comment() const override { return m_kom; }
+    QString note() override;
     // Without key preview the page's keys act only while it has the focus itself.
     bool keyPreview() const override { return false; }
 

@@ -2,6 +2,8 @@
 
 #include "DataCommand.h"
 #include "PageHost.h"
+#include "PlausibilityNotes.h"
+#include "RecordValues.h"
 #include "WorkingContext.h"
 #include "clsDATEN.h"
 
@@ -62,4 +64,11 @@ void mdiSEITE1::densities(float& water, float& grain)
 {
     water = m_rhw;
     grain = m_rhs;
+}
+
+QString mdiSEITE1::note()
+{
+    WorkingContext& context = host().context();
+    const RecordValues record = RecordValues::read(context.cnnX(), m_id);
+    return PlausibilityNotes::sheetLine({&record, 1}, context.isEnglish());
 }

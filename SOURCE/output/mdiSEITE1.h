@@ -23,6 +23,7 @@ protected:
     void densities(float& water, float& grain) override;
     QStringList codes() const override { return {m_ken}; }
     QString comment() const override { return m_kom; }
+    QString note() override;
 
 private:
     std::int32_t m_id = 0;

@@ -1,10 +1,12 @@
 #include "CommandLine.h"
 
 #include "EvaluationOptions.h"
+#include "PageSheets.h"
 #include "UnattendedEvaluation.h"
 
 #include <QApplication>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -50,7 +52,10 @@ int CommandLine::run(int argc, char* argv[])
     qInstallMessageHandler(toolkitMessage);
     QApplication application(argc, argv);
     QApplication::setApplicationName("VALDOR");
-    UnattendedEvaluation evaluation(options, QApplication::applicationDirPath());
+    UnattendedEvaluation evaluation(options, QApplication::applicationDirPath(),
+                                    [](WorkingContext& context, const QString& pdfPath) -> std::unique_ptr<ResultSheets> {
+                                        return std::make_unique<PageSheets>(context, pdfPath);
+                                    });
     evaluation.setProgressShown(isatty(STDERR_FILENO));
     return evaluation.run();
 }

@@ -1,0 +1,35 @@
+#include "PageSheets.h"
+
+#include "RuntimeError.h"
+#include "mdiMSEITE1.h"
+#include "mdiSEITE1.h"
+
+PageSheets::PageSheets(WorkingContext& context, const QString& pdfPath)
+    : m_host(context), m_pdfPath(pdfPath), m_printer(pdfPath, false)
+{
+}
+
+template <class Page>
+void PageSheets::print()
+{
+    Page page(m_host);
+    page.load();
+    page.DRUCKEN(m_printer);
+}
+
+void PageSheets::printRecord()
+{
+    print<mdiSEITE1>();
+}
+
+void PageSheets::printMultiple()
+{
+    print<mdiMSEITE1>();
+}
+
+void PageSheets::finish()
+{
+    m_printer.endDoc();
+    if (m_printer.hasFailed())
+        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + m_pdfPath);
+}

@@ -1,0 +1,24 @@
+#pragma once
+// PageSheets: the command line's result sheets printed by the result pages
+// themselves, as "Drucken" prints them, all into one PDF document. Each
+// page is loaded hidden over the records active at that moment.
+#include "HeadlessPageHost.h"
+#include "PrinterSurface.h"
+#include "ResultSheets.h"
+
+class PageSheets : public ResultSheets {
+public:
+    PageSheets(WorkingContext& context, const QString& pdfPath);
+
+    void printRecord() override;
+    void printMultiple() override;
+    void finish() override;
+
+private:
+    template <class Page>
+    void print();
+
+    HeadlessPageHost m_host;
+    QString m_pdfPath;
+    PrinterSurface m_printer;
+};
