@@ -153,6 +153,9 @@ frmMAIN::frmMAIN(const QString& programFolder, SystemEnvironment* environment)
 
 frmMAIN::~frmMAIN()
 {
+    // The child windows are hidden while the base classes are destroyed; the
+    // activations that causes must not reach this window any more.
+    disconnect(m_mdi, nullptr, this, nullptr);
     QtDialogService::setHelpHandler(nullptr);
 }
 
