@@ -91,10 +91,7 @@ private slots:
         m_dialogs = std::make_unique<ScriptedDialogService>();
         m_dir = std::make_unique<QTemporaryDir>();
         m_progress.values.clear();
-        const QString path = m_dir->filePath("VALDOR.mdb");
-        Schema::createProjectDatabase(path);
-        m_context = std::make_unique<WorkingContext>(m_dir->filePath("VALDOR"), m_environment.get());
-        m_context->cnnX().open(Connection::connectionString(path));
+        m_context = openEmptyProject(*m_dir, *m_environment);
         addRecord(3, false, Value(2.7f));   // another record, never touched
         addSpecimen(3, 0, 50, 40, 10, Value(20.0f));
     }

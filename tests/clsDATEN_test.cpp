@@ -87,10 +87,7 @@ private slots:
         m_dialogs = std::make_unique<ScriptedDialogService>();
         m_dir = std::make_unique<QTemporaryDir>();
         Value::setDecimalSeparator(",");
-        const QString path = m_dir->filePath("VALDOR.mdb");
-        Schema::createProjectDatabase(path);
-        m_context = std::make_unique<WorkingContext>(m_dir->filePath("VALDOR"), m_environment.get());
-        m_context->cnnX().open(Connection::connectionString(path));
+        m_context = openEmptyProject(*m_dir, *m_environment);
         addRecord(5, "B1", true);
         addRecord(6, "B2", false);
     }

@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include "Connection.h"
 #include "FrameProgram.h"
 #include "Schema.h"
 
@@ -47,4 +48,13 @@ TestInstallation::TestInstallation(TestEnvironment& environment)
 QString TestInstallation::workingCopy(const QString& user) const
 {
     return m_dir.path() + "/BENUTZER/" + user.toUpper() + "/VALDOR.mdb";
+}
+
+std::unique_ptr<WorkingContext> openEmptyProject(const QTemporaryDir& folder, SystemEnvironment& environment)
+{
+    const QString path = folder.filePath("VALDOR.mdb");
+    Schema::createProjectDatabase(path);
+    auto context = std::make_unique<WorkingContext>(folder.filePath("VALDOR"), &environment);
+    context->cnnX().open(Connection::connectionString(path));
+    return context;
 }

@@ -6,10 +6,12 @@
 // Also helpers for a temporary installation: program folder with template,
 // database folder, projects folder and a project database.
 #include "SystemEnvironment.h"
+#include "WorkingContext.h"
 
 #include <QHash>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 class TestEnvironment : public SystemEnvironment {
 public:
@@ -51,3 +53,7 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// A working context whose connection is open on a new, empty project
+// database VALDOR.mdb in folder.
+std::unique_ptr<WorkingContext> openEmptyProject(const QTemporaryDir& folder, SystemEnvironment& environment);
