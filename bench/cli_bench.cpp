@@ -2,17 +2,22 @@
 // floor: what the run must do and nothing more — per record one SELECT of
 // its densities and its E2 rows, the formulas, one prepared INSERT per A2
 // row, all in one transaction; then one SELECT of every specimen's inputs
-// and results, formatted and written as the same CSV.
+// and results, formatted and written as the same CSV. With the PDF the floor
+// also reads the rows once more and draws each record's table straight with
+// QPainter on as many A4 sheets as it needs.
 #include "Bench.h"
 #include "Connection.h"
+#include "DirectSheet.h"
 #include "EvaluationOptions.h"
 #include "FileSystem.h"
+#include "PageSheets.h"
 #include "Schema.h"
 #include "UnattendedEvaluation.h"
 
 #include <QTemporaryDir>
 #include <charconv>
 #include <cstdio>
+#include <tuple>
 #include <sqlite3.h>
 
 namespace {
@@ -108,13 +113,25 @@ void floorRun(const QString& path, const QString& csvPath)
     std::fclose(file);
 }
 
-double evaluation(const QString& path, const QString& csvPath)
+// The floor's PDF: the records' rows read with one query, each record's table drawn directly.
+void floorPdf(const QString& path, const QString& pdfPath, int specimens)
+{
+    Connection db;
+    db.open(Connection::connectionString(path));
+    DirectSheet::printPdf(pdfPath, readSheetRows(db, "E1.AKT=1"), specimens);
+}
+
+double evaluation(const QString& path, const QString& csvPath, const QString& pdfPath)
 {
     EvaluationOptions options;
     options.projectDatabase = path;
     options.csv = csvPath;
+    options.pdf = pdfPath;
     options.quiet = true;
-    UnattendedEvaluation run(options, QFileInfo(path).absolutePath() + "/VALDOR");
+    UnattendedEvaluation run(options, QFileInfo(path).absolutePath() + "/VALDOR",
+                             [](WorkingContext& context, const QString& pdf) -> std::unique_ptr<ResultSheets> {
+                                 return std::make_unique<PageSheets>(context, pdf);
+                             });
     UnattendedEvaluation::Status status = UnattendedEvaluation::Done;
     const double ms = bestMilliseconds([&] { status = run.run(); }, 1);
     return status == UnattendedEvaluation::Done ? ms : -1;
@@ -123,8 +140,9 @@ double evaluation(const QString& path, const QString& csvPath)
 
 BENCHMARK(cli)
 {
-    std::printf("%22s %10s %10s %7s %10s\n", "case", "floor ms", "run ms", "ratio", "peak MiB");
-    for (auto [records, specimens] : {std::pair{1, 10000}, std::pair{1000, 10}}) {
+    std::printf("%28s %10s %10s %7s %10s\n", "case", "floor ms", "run ms", "ratio", "peak MiB");
+    for (auto [records, specimens, pdf] : {std::tuple{1, 10000, false}, std::tuple{1000, 10, false},
+                                           std::tuple{1, 10000, true}, std::tuple{1000, 10, true}}) {
         QTemporaryDir dir;
         const QString base = dir.filePath("base.mdb");
         writeProject(base, records, specimens);
@@ -133,15 +151,20 @@ BENCHMARK(cli)
             FileSystem::copyFile(base, path, true);
             return path;
         };
-        // Best of seven, floor and run taking turns, so both meet the same load.
+        // Best of several, floor and run taking turns, so both meet the same load.
         double floor = 1e300, run = 1e300;
-        for (int k = 0; k < 7; ++k) {
+        for (int k = 0; k < (pdf ? 3 : 7); ++k) {
             const QString floorPath = copy("floor.mdb");
-            floor = std::min(floor, bestMilliseconds([&] { floorRun(floorPath, dir.filePath("floor.csv")); }, 1));
-            run = std::min(run, evaluation(copy("run.mdb"), dir.filePath("run.csv")));
+            floor = std::min(floor, bestMilliseconds([&] {
+                                floorRun(floorPath, dir.filePath("floor.csv"));
+                                if (pdf)
+                                    floorPdf(floorPath, dir.filePath("floor.pdf"), specimens);
+                            }, 1));
+            run = std::min(run, evaluation(copy("run.mdb"), dir.filePath("run.csv"),
+                                           pdf ? dir.filePath("run.pdf") : QString()));
         }
-        const QString name = QString("%1 x %2 to CSV").arg(records).arg(specimens);
-        std::printf("%22s %10.2f %10.2f %7.2f %10.1f\n", qPrintable(name), floor, run, run / floor, peakMemoryMiB());
+        const QString name = QString("%1 x %2 to CSV%3").arg(records).arg(specimens).arg(pdf ? " + PDF" : "");
+        std::printf("%28s %10.2f %10.2f %7.2f %10.1f\n", qPrintable(name), floor, run, run / floor, peakMemoryMiB());
         std::fflush(stdout);
     }
 }

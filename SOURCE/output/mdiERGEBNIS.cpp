@@ -60,6 +60,21 @@ void mdiERGEBNIS::progress(int value)
 
 void mdiERGEBNIS::load()
 {
+    read();
+    KOPFFUSSZEILE(0);
+    drawNote(0, 0, 0);
+    EventWait::doEvents();
+    progress(60);
+    drawTable(0, 0, 0);
+    EventWait::doEvents();
+    progress(80);
+    drawDensityLine(0, 0, 0);
+    EventWait::doEvents();
+    m_drawn = true;
+}
+
+void mdiERGEBNIS::read()
+{
     m_picture->setGeometry(Twips::toPixelsX(PictureLeft, this), Twips::toPixelsY(PictureTop, this),
                            Twips::toPixelsX(PictureWidth, this), Twips::toPixelsY(PictureHeight, this));
     m_header = m_pageNumbers = true;
@@ -76,15 +91,6 @@ void mdiERGEBNIS::load()
     } catch (const RuntimeError&) {
         m_note.clear();
     }
-    KOPFFUSSZEILE(0);
-    drawNote(0, 0, 0);
-    EventWait::doEvents();
-    progress(60);
-    drawTable(0, 0, 0);
-    EventWait::doEvents();
-    progress(80);
-    drawDensityLine(0, 0, 0);
-    EventWait::doEvents();
 }
 
 DrawingSurface& mdiERGEBNIS::target(short code)
@@ -128,11 +134,9 @@ void mdiERGEBNIS::drawTable(short target, float dx, float dy)
     handler.run({
         [&] { m_picture->cls(); },
         [&] {
-            auto table = std::make_unique<clsTABELLE>();
+            m_table = std::make_unique<clsTABELLE>();
             // The statistics of the same body need not be computed again (a scroll step).
-            if (m_table)
-                table->setBodyStatistics(m_table->bodyStatistics());
-            m_table = std::move(table);
+            m_table->setBodyStatistics(m_statistics);
             prepareTable(*m_table, *m_picture, dx, dy, false);
         },
         [&] {
@@ -141,6 +145,7 @@ void mdiERGEBNIS::drawTable(short target, float dx, float dy)
             m_table->TABELLE(header, 0);
             m_table->TABELLE(m_body, 1);
             m_table->TABELLE(statistics, 2);
+            m_statistics = m_table->bodyStatistics();
         },
     });
 }
@@ -169,12 +174,13 @@ void mdiERGEBNIS::printTable(float dx, float dy, int first, int last)
     handler.step([&] {
         clsTABELLE table;
         prepareTable(table, DrawingSurface::bound(m_printer), dx, dy, true);
-        if (m_table)
-            table.setBodyStatistics(m_table->bodyStatistics());
+        // Computed once for all sheets (or taken from the screen).
+        table.setBodyStatistics(m_statistics);
         table.setPrintedRows(short(first), short(last));
         TableCells header = headerCells();
         table.TABELLE(header, 0);
         table.TABELLE(m_body, 1);
+        m_statistics = table.bodyStatistics();
         if (last < m_body.rows() - 1)
             return;
         TableCells statistics = statisticsCells();
@@ -331,7 +337,8 @@ void mdiERGEBNIS::DRUCKEN(PrinterSurface& printer)
         printer.killDoc();
         throw RuntimeError(RuntimeError::CommonDialogCancelled, "Printing cancelled");
     }
-    redraw();
+    if (m_drawn)
+        redraw();
 }
 
 void mdiERGEBNIS::redraw()

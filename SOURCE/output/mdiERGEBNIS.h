@@ -55,6 +55,10 @@ public:
 
     // Form_Load: reads the data and draws the page with the progress stages.
     void load();
+    // Form_Load for a page that is only printed, never shown (the command
+    // line): reads the data and draws nothing on the screen, neither now
+    // nor after printing.
+    void read();
 
     QString pageName() const override { return objectName(); }
     void DRUCKEN(PrinterSurface& printer) override;
@@ -149,6 +153,9 @@ private:
     bool m_header = true;
     bool m_pageNumbers = true;
     std::unique_ptr<clsTABELLE> m_table;
+    // The body's statistics as last computed, by the screen or the printer.
+    clsTABELLE::BodyStatistics m_statistics;
+    bool m_drawn = false;   // load() drew the screen picture
     std::unique_ptr<clsGRAFIK> m_line;
     TableCells m_body;
     QString m_note;

@@ -10,12 +10,14 @@ PictureSurface::PictureSurface(QWidget* parent)
     m_image = newImage();
 }
 
-QImage PictureSurface::newImage() const
+QImage PictureSurface::newImage()
 {
+    m_dpiX = logicalDpiX();
+    m_dpiY = logicalDpiY();
     QImage image(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
     // Text measured on the image must match the screen's resolution.
-    image.setDotsPerMeterX(int(std::lround(logicalDpiX() / 0.0254)));
-    image.setDotsPerMeterY(int(std::lround(logicalDpiY() / 0.0254)));
+    image.setDotsPerMeterX(int(std::lround(m_dpiX / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(m_dpiY / 0.0254)));
     image.fill(color(m_backColor));
     return image;
 }
@@ -32,17 +34,17 @@ QSizeF PictureSurface::widgetSizeMm(const QWidget& widget)
 
 QSizeF PictureSurface::sizeMm() const
 {
-    return widgetSizeMm(*this);
+    return {width() * 25.4 / m_dpiX, height() * 25.4 / m_dpiY};
 }
 
 double PictureSurface::pixelsPerMmX() const
 {
-    return logicalDpiX() / 25.4;
+    return m_dpiX / 25.4;
 }
 
 double PictureSurface::pixelsPerMmY() const
 {
-    return logicalDpiY() / 25.4;
+    return m_dpiY / 25.4;
 }
 
 void PictureSurface::setBackColor(std::int32_t rgb)
@@ -78,7 +80,8 @@ void PictureSurface::endPainting()
 void PictureSurface::clear()
 {
     endPainting();
-    if (m_image.size() == size())
+    // A window moved to another screen may have a new resolution.
+    if (m_image.size() == size() && m_dpiX == logicalDpiX() && m_dpiY == logicalDpiY())
         m_image.fill(color(m_backColor));
     else
         m_image = newImage();

@@ -42,10 +42,16 @@ protected:
 
 private:
     void endPainting();
-    QImage newImage() const;
+    // A blank image at the widget's size and the screen's resolution now.
+    QImage newImage();
     void fitImage();
 
     QImage m_image;
+    // The logical resolution the image was made for. Asking the widget goes
+    // through its screen each time, far too slow for every text drawn, so
+    // it is asked only when the image is made or cleared.
+    double m_dpiX = 96;
+    double m_dpiY = 96;
     QPainter m_painter;
     std::int32_t m_backColor = 0xFFFFFF;
 };

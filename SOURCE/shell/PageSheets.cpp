@@ -13,7 +13,7 @@ template <class Page>
 void PageSheets::print()
 {
     Page page(m_host);
-    page.load();
+    page.read();
     page.DRUCKEN(m_printer);
 }
 

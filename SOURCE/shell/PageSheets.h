@@ -1,7 +1,8 @@
 #pragma once
 // PageSheets: the command line's result sheets printed by the result pages
 // themselves, as "Drucken" prints them, all into one PDF document. Each
-// page is loaded hidden over the records active at that moment.
+// page reads the records active at that moment and prints them without
+// ever drawing its screen picture.
 #include "HeadlessPageHost.h"
 #include "PrinterSurface.h"
 #include "ResultSheets.h"
