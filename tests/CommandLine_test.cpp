@@ -315,8 +315,15 @@ private slots:
         QCOMPARE(text.count('\f'), 2);
         for (int i = 0; i < 60; ++i)
             QVERIFY2(text.contains(QString::number(200 + i) + ","), qPrintable(QString::number(i)));
-        QVERIFY(text.section('\f', 1).contains("Mittelwert"));
         QVERIFY(!text.section('\f', 0, 0).contains("Mittelwert"));
+        // The statistics of all 60 rows, though the last sheet shows only
+        // some of them: w = (20 + i) / 160, mean 30.94 %, deviation 10.92 %.
+        const QString last = text.section('\f', 1);
+        const auto line = [&](const QString& label) {
+            return last.section(label, 1).section('\n', 0, 0).simplified().split(' ');
+        };
+        QCOMPARE(line("Mittelwert").mid(0, 2), QStringList({"1,600", "30,94"}));
+        QCOMPARE(line("Stand.abw.").mid(0, 2), QStringList({"0,000", "10,92"}));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"out.pdf"}));
     }
 
