@@ -159,6 +159,12 @@ private slots:
         QTest::newRow("word") << "abc" << false << 0.0;
         QTest::newRow("point is no decimal here") << "2.65" << false << 0.0;
         QTest::newRow("two separators") << "1,2,3" << false << 0.0;
+        QTest::newRow("leading plus") << "+2,5" << true << 2.5;
+        QTest::newRow("no integer digits") << ",5" << true << 0.5;
+        QTest::newRow("two signs") << "+-1" << false << 0.0;
+        QTest::newRow("exponent without digits") << "1E" << false << 0.0;
+        QTest::newRow("beyond any number") << "1E400" << false << 0.0;
+        QTest::newRow("other digits") << QString::fromUtf8("١٢") << false << 0.0;
     }
     void textIntoNumberColumn()
     {

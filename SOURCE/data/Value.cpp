@@ -2,6 +2,8 @@
 
 #include "RuntimeError.h"
 
+#include <QVarLengthArray>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -63,12 +65,23 @@ bool Value::parseNumber(const QString& text, double& number)
             return false;
         t.replace(separator, ".");
     }
-    for (const QChar c : t)
-        if (!(c.isDigit() || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E'))
+    // Read by the standard reader: the same correctly rounded number as
+    // QString's own conversion (which knows only ASCII digits too) at a
+    // fraction of its cost — every cell of a grid goes through here.
+    QVarLengthArray<char, 64> ascii;
+    for (const QChar c : t) {
+        const char16_t u = c.unicode();
+        if (!((u >= '0' && u <= '9') || u == '.' || u == '+' || u == '-' || u == 'e' || u == 'E'))
             return false;
-    bool ok = false;
-    number = t.toDouble(&ok);
-    return ok && std::isfinite(number);
+        ascii.append(char(u));
+    }
+    const char* first = ascii.cbegin();
+    const char* const last = ascii.cend();
+    // A leading plus, which the standard reader does not take.
+    if (last - first > 1 && first[0] == '+' && first[1] != '+' && first[1] != '-')
+        ++first;
+    const auto [end, error] = std::from_chars(first, last, number);
+    return error == std::errc() && end == last && std::isfinite(number);
 }
 
 double Value::toDouble() const

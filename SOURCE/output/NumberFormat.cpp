@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -29,9 +28,10 @@ namespace {
 // is shown: 2.675 gives 268, not the 267 of its binary neighbour 2.67499….
 std::string roundedDigits(double magnitude, int significant, int decimals)
 {
+    // As printf's "%.*e" writes it.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, magnitude);
-    const std::string text(buffer);
+    const std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                                 std::chars_format::scientific, significant - 1).ptr);
     const std::size_t e = text.find('e');
     const std::string mantissa = text.substr(0, 1) + text.substr(2, e - 2);
     // The number is 0.mantissa × 10^(exponent + 1).
