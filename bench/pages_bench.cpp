@@ -91,6 +91,23 @@ std::unique_ptr<Page> openPage(BenchHost& host)
     page->load();
     return page;
 }
+
+// Opening the page against its floor, best of seven, taking turns so both
+// meet the same load.
+template <typename Page>
+void reportOpening(const char* what, BenchHost& host)
+{
+    double ours = 1e300, floor = 1e300;
+    for (int k = 0; k < 7; ++k) {
+        int inView = 0;
+        ours = std::min(ours, bestMilliseconds([&] {
+                            auto page = openPage<Page>(host);
+                            inView = page->table()->ELZ() - page->table()->EEZ() + 1;
+                        }, 1));
+        floor = std::min(floor, bestMilliseconds([&] { openFloor(host.context().cnnX(), "E1.AKT=1", inView); }, 1));
+    }
+    report(what, ours, floor);
+}
 }
 
 BENCHMARK(pages)
@@ -103,26 +120,13 @@ BENCHMARK(pages)
         const QString path = dir.filePath(QString("single%1.mdb").arg(specimens));
         writeRecords(path, 1, specimens);
         BenchHost host(path);
-        int inView = 0;
-        const double ours = bestMilliseconds([&] {
-            auto page = openPage<mdiSEITE1>(host);
-            inView = page->table()->ELZ() - page->table()->EEZ() + 1;
-        });
-        const double floor = bestMilliseconds([&] { openFloor(host.context().cnnX(), "E1.AKT=1", inView); });
-        const QString what = QString("open single page, %1 specimens").arg(specimens);
-        report(what.toUtf8().constData(), ours, floor);
+        reportOpening<mdiSEITE1>(qPrintable(QString("open single page, %1 specimens").arg(specimens)), host);
     }
     {
         const QString path = dir.filePath("multiple.mdb");
         writeRecords(path, 100, 100);
         BenchHost host(path);
-        int inView = 0;
-        const double ours = bestMilliseconds([&] {
-            auto page = openPage<mdiMSEITE1>(host);
-            inView = page->table()->ELZ() - page->table()->EEZ() + 1;
-        });
-        const double floor = bestMilliseconds([&] { openFloor(host.context().cnnX(), "E1.AKT=1", inView); });
-        report("open multiple page, 100 records of 100 specimens", ours, floor);
+        reportOpening<mdiMSEITE1>("open multiple page, 100 records of 100 specimens", host);
     }
     const QString path = dir.filePath("single10000.mdb");
     BenchHost host(path);

@@ -231,55 +231,65 @@ CachedRows::ColumnIndex& CachedRows::indexOf(int column)
     return index;
 }
 
-void CachedRows::select(const std::vector<Condition>& conditions, const std::vector<int>& order,
-                        std::vector<int>& rows)
+void CachedRows::matching(const std::vector<Condition>& conditions, std::vector<int>& rows)
 {
     rows.clear();
     if (conditions.empty()) {
         for (int row = 0; row < int(m_rows.size()); ++row)
             if (!m_rows[row].deleted)
                 rows.push_back(row);
-    } else {
-        const Condition& first = conditions.front();
-        const std::vector<int>* candidates = bucket(indexOf(first.column), first.column, *first.value, false);
-        if (!candidates)
-            return;
-        for (int row : *candidates) {
-            if (m_rows[row].deleted)
-                continue;
-            if (std::all_of(conditions.begin() + 1, conditions.end(),
-                            [&](const Condition& c) { return matches(row, c); }))
-                rows.push_back(row);
-        }
+        return;
     }
+    const Condition& first = conditions.front();
+    const std::vector<int>* candidates = bucket(indexOf(first.column), first.column, *first.value, false);
+    if (!candidates)
+        return;
+    for (int row : *candidates) {
+        if (m_rows[row].deleted)
+            continue;
+        if (std::all_of(conditions.begin() + 1, conditions.end(), [&](const Condition& c) { return matches(row, c); }))
+            rows.push_back(row);
+    }
+}
+
+bool CachedRows::readBefore(int a, int b) const
+{
     // The engine reads a record's rows along the unique index, rows alike in
-    // it by their identity (rows not yet written come last), and sorts them
-    // from there: rows alike in the order columns keep that order.
+    // it by their identity (rows not yet written come last).
     const auto identity = [&](int row) {
         return m_rows[row].rowid != 0 ? m_rows[row].rowid : std::numeric_limits<long long>::max();
     };
-    const auto read = [&](int a, int b) {
-        return less(a, b, m_unique) || (!less(b, a, m_unique) && identity(a) < identity(b));
-    };
+    return less(a, b, m_unique) || (!less(b, a, m_unique) && identity(a) < identity(b));
+}
+
+void CachedRows::select(const std::vector<Condition>& conditions, const std::vector<int>& order,
+                        std::vector<int>& rows)
+{
+    matching(conditions, rows);
+    // Sorted from the engine's reading order: rows alike in the order columns keep that order.
     if (rows.size() > 1)
         std::stable_sort(rows.begin(), rows.end(),
-                         [&](int a, int b) { return less(a, b, order) || (!less(b, a, order) && read(a, b)); });
+                         [&](int a, int b) { return less(a, b, order) || (!less(b, a, order) && readBefore(a, b)); });
 }
 
 void CachedRows::range(const std::vector<Condition>& conditions, int column, Value& smallest, Value& largest,
                        int& count)
 {
+    // One pass instead of sorting: of equal values (text differing in case)
+    // the first read is the smallest and the last read the largest.
     std::vector<int> rows;
-    select(conditions, {}, rows);
+    matching(conditions, rows);
     count = int(rows.size());
     if (rows.empty())
         return;
     int low = rows.front();
     int high = rows.front();
     for (int row : rows) {
-        if (compare(value(row, column), value(low, column)) < 0)
+        const int belowLow = compare(value(row, column), value(low, column));
+        if (belowLow < 0 || (belowLow == 0 && readBefore(row, low)))
             low = row;
-        if (compare(value(row, column), value(high, column)) >= 0)
+        const int aboveHigh = compare(value(row, column), value(high, column));
+        if (aboveHigh > 0 || (aboveHigh == 0 && readBefore(high, row)))
             high = row;
     }
     smallest = value(low, column);

@@ -96,6 +96,10 @@ private:
     bool matches(int row, const Condition& condition) const;
     int compare(const Value& a, const Value& b) const;
     bool less(int a, int b, const std::vector<int>& order) const;
+    // The live rows meeting every condition, in no particular order.
+    void matching(const std::vector<Condition>& conditions, std::vector<int>& rows);
+    // Whether the engine reads row a before row b.
+    bool readBefore(int a, int b) const;
     ColumnIndex& indexOf(int column);
     std::vector<int>* bucket(ColumnIndex& index, int column, const Value& value, bool create);
     void addToIndex(ColumnIndex& index, int column, int row);

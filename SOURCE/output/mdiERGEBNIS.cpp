@@ -435,21 +435,22 @@ bool mdiERGEBNIS::eventFilter(QObject* watched, QEvent* event)
 
 void mdiERGEBNIS::readSpecimen(clsDATEN& e2, clsDATEN& a2, int i, Specimen& s)
 {
+    // Names without a conversion each time: the data objects know a name they saw last by its address.
     static const QString I1 = QStringLiteral("I1");
     const clsDATEN::Key key = Value(std::int16_t(i));
-    e2.DTVS("M1", s.M1, I1, key);
-    e2.DTVS("M2", s.M2, I1, key);
-    e2.DTVS("MC", s.MC, I1, key);
-    e2.DTVV("D", s.D, I1, key);
-    e2.DTVV("H", s.H, I1, key);
-    e2.DTVV("V", s.V, I1, key);
-    a2.DTVS("RHD", s.RHD, I1, key);
-    a2.DTVS("W", s.W, I1, key);
-    a2.DTVS("RH", s.RH, I1, key);
-    a2.DTVS("E", s.E, I1, key);
-    a2.DTVS("SR", s.SR, I1, key);
-    a2.DTVS("RHSR", s.RHSR, I1, key);
-    a2.DTVS("WSR", s.WSR, I1, key);
+    e2.DTVS(QStringLiteral("M1"), s.M1, I1, key);
+    e2.DTVS(QStringLiteral("M2"), s.M2, I1, key);
+    e2.DTVS(QStringLiteral("MC"), s.MC, I1, key);
+    e2.DTVV(QStringLiteral("D"), s.D, I1, key);
+    e2.DTVV(QStringLiteral("H"), s.H, I1, key);
+    e2.DTVV(QStringLiteral("V"), s.V, I1, key);
+    a2.DTVS(QStringLiteral("RHD"), s.RHD, I1, key);
+    a2.DTVS(QStringLiteral("W"), s.W, I1, key);
+    a2.DTVS(QStringLiteral("RH"), s.RH, I1, key);
+    a2.DTVS(QStringLiteral("E"), s.E, I1, key);
+    a2.DTVS(QStringLiteral("SR"), s.SR, I1, key);
+    a2.DTVS(QStringLiteral("RHSR"), s.RHSR, I1, key);
+    a2.DTVS(QStringLiteral("WSR"), s.WSR, I1, key);
 }
 
 int mdiERGEBNIS::specimenCount(clsDATEN& e2)
