@@ -111,17 +111,29 @@ void Schema::createInfoSystemDatabase(const QString& path) { create(path, infoSy
 
 std::optional<ColumnType> Schema::columnType(const QString& table, const QString& column)
 {
-    static const QHash<QString, ColumnType> types = [] {
-        QHash<QString, ColumnType> map;
+    // Asked for every column a statement reads and every value a data
+    // object writes: looked up as written first (the program spells its
+    // names in capitals), the case folded only when that fails.
+    using Columns = QHash<QString, ColumnType>;
+    static const QHash<QString, Columns> types = [] {
+        QHash<QString, Columns> map;
         for (const TableDefinition& t : allTables())
             for (const ColumnDefinition& c : t.columns)
-                map.insert(t.name.toUpper() + "." + c.name.toUpper(), c.type);
+                map[t.name.toUpper()].insert(c.name.toUpper(), c.type);
         return map;
     }();
-    const auto found = types.constFind(table.toUpper() + "." + column.toUpper());
-    if (found == types.constEnd())
-        return std::nullopt;
-    return *found;
+    const auto lookUp = [](const QString& tableName, const QString& columnName) -> std::optional<ColumnType> {
+        const auto columns = types.constFind(tableName);
+        if (columns == types.constEnd())
+            return std::nullopt;
+        const auto found = columns->constFind(columnName);
+        if (found == columns->constEnd())
+            return std::nullopt;
+        return *found;
+    };
+    if (const std::optional<ColumnType> type = lookUp(table, column))
+        return type;
+    return lookUp(table.toUpper(), column.toUpper());
 }
 
 QStringList Schema::uniqueKey(const QString& table)
