@@ -32,14 +32,17 @@ public:
     void table(const QList<QStringList>& header, const QList<SheetRow>& rows, int first, int last,
                const QList<QStringList>& stats);
 
+    // A block of count rows at top (mm), each row's 14 texts centred in
+    // their columns, in a double frame with a rule after each column;
+    // returns the block's bottom.
+    double block(double top, int count, const std::function<QStringList(int)>& rowTexts);
+
     // Prints each record's rows (groups of rowsPerRecord) on its own A4
     // landscape sheets, as many as its rows need, into pdfPath; returns the
     // number of sheets.
     static int printPdf(const QString& pdfPath, const QList<SheetRow>& rows, qsizetype rowsPerRecord);
 
 private:
-    // A block of count rows at top (mm); returns its bottom.
-    double block(double top, int count, const std::function<QStringList(int)>& rowTexts);
     void pageTexts();
     void text(double centreX, double top, const QString& text);
     double px(double mm) const { return mm * m_ppm; }

@@ -3,6 +3,7 @@
 // against drawing the same texts and lines with QPainter directly, in the
 // same run.
 #include "Bench.h"
+#include "DirectSheet.h"
 #include "SilentDialogs.h"
 #include "DialogService.h"
 #include "PictureSurface.h"
@@ -11,7 +12,6 @@
 #include "Value.h"
 #include "clsTABELLE.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include "QtScrollBar.h"
@@ -85,63 +85,18 @@ void drawTable(DrawingSurface& surface, ScrollBar* bar, const TableCells& head, 
         *kept = table.bodyStatistics();
 }
 
-// The same blocks, texts and rules, straight to QPainter: texts centred in
-// their columns, each block in a double frame with a rule after each column.
-class DirectTable {
-public:
-    DirectTable(QPainter& painter, QPaintDevice& device, double pixelsPerMm)
-        : m_painter(painter), m_metrics(font(), &device), m_pixelsPerMm(pixelsPerMm)
-    {
-        painter.setFont(font());
-        painter.setPen(QPen(Qt::black, 1));
-        m_rowHeight = m_metrics.height() / pixelsPerMm;
-    }
-
-    // Draws rows first..last of texts (row-major, Columns per row) as a block at top; returns its bottom.
-    double block(double top, const QStringList& texts, int first, int last)
-    {
-        const double x0 = 2.5, total = Columns * ColumnWidth;
-        const double height = 2 + (last - first + 1) * m_rowHeight;
-        m_painter.drawRect(QRectF(px(x0), px(top), px(total), px(height)));
-        m_painter.drawRect(QRectF(px(x0 - 0.5), px(top - 0.5), px(total + 1), px(height + 1)));
-        for (int i = 1; i < Columns; ++i)
-            m_painter.drawLine(QPointF(px(x0 + i * ColumnWidth), px(top)),
-                               QPointF(px(x0 + i * ColumnWidth), px(top + height)));
-        double y = top + 1 + m_rowHeight;
-        for (int r = first; r <= last; ++r) {
-            for (int i = 0; i < Columns; ++i) {
-                const QString& text = texts[r * Columns + i];
-                const double x = x0 + (i + 0.5) * ColumnWidth - m_metrics.horizontalAdvance(text) / m_pixelsPerMm / 2;
-                m_painter.drawText(QPointF(px(x), px(y - 1 - m_rowHeight / 2) + m_metrics.ascent()), text);
-            }
-            y += m_rowHeight;
-        }
-        return top + height + 0.5;
-    }
-
-private:
-    static QFont font()
-    {
-        QFont arial("Arial");
-        arial.setPointSizeF(8);
-        return arial;
-    }
-    double px(double mm) const { return mm * m_pixelsPerMm; }
-
-    QPainter& m_painter;
-    QFontMetricsF m_metrics;
-    double m_pixelsPerMm;
-    double m_rowHeight = 0;
-};
-
+// The same blocks, texts and rules, straight to QPainter (texts row-major, Columns per row).
 void drawDirect(QPainter& painter, QPaintDevice& device, double pixelsPerMm, const QStringList& headerTexts,
                 const QStringList& texts, int first, int last)
 {
-    DirectTable table(painter, device, pixelsPerMm);
+    DirectSheet table(painter, device, pixelsPerMm, ColumnWidth);
+    const auto rowsOf = [](const QStringList& list, int firstRow) {
+        return [&list, firstRow](int r) { return list.mid((firstRow + r) * Columns, Columns); };
+    };
     const QStringList statistics(3 * Columns, "1.234");
-    double top = table.block(2.5 + 8, headerTexts, 0, 1);
-    top = table.block(top, texts, first, last);
-    table.block(top, statistics, 0, 2);
+    double top = table.block(2.5 + 8, 2, rowsOf(headerTexts, 0));
+    top = table.block(top, last - first + 1, rowsOf(texts, first));
+    table.block(top, 3, rowsOf(statistics, 0));
 }
 
 QStringList headerTexts(const TableCells& head)
