@@ -114,7 +114,7 @@ void RecordCopy::begin()
         return;
     for (const Connection* database : {&m_source, &m_destination})
         if (!database->isOpen())
-            throw RuntimeError(3704, "Operation is not allowed when the object is closed.");
+            throw RuntimeError(RuntimeError::ObjectClosed, "Operation is not allowed when the object is closed.");
     inFile(m_source, [&] { m_destination.execute("ATTACH DATABASE ? AS [SRC]", {Value(m_source.path())}); });
     try {
         inFile(m_destination, [&] {

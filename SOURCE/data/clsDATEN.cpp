@@ -612,15 +612,8 @@ int gridColumn(const Grid& grid, const QString& SPNR)
     if (!number)
         throw RuntimeError(RuntimeError::TypeMismatch, "Type mismatch");
     if (col < 0 || col >= grid.Cols())
-        throw RuntimeError(381, "Invalid property array index");
+        throw RuntimeError(RuntimeError::InvalidPropertyArrayIndex, "Invalid property array index");
     return col;
-}
-
-RuntimeError asRuntimeError(const std::exception& error)
-{
-    if (const auto* runtime = dynamic_cast<const RuntimeError*>(&error))
-        return *runtime;
-    return RuntimeError(51, QString::fromUtf8(error.what()));
 }
 }
 
@@ -658,7 +651,7 @@ bool clsDATEN::DFTF(const QString& SPV, Grid& msgFLX, const QString& SPNR, const
         if (m_element < values.size())
             row = "Zeile " + QString::number(msgFLX.FixedRows() + int(m_element)) + ": \"" + values[m_element].toText()
                   + "\"\n";
-        gridError(SPV, msgFLX, SPNR, " geschrieben werden!", row, asRuntimeError(error));
+        gridError(SPV, msgFLX, SPNR, " geschrieben werden!", row, RuntimeError::of(error));
         return false;
     }
 }
@@ -729,7 +722,7 @@ bool clsDATEN::DTFF(const QString& SPV, Grid& msgFLX, const QString& SPNR, const
         }
         return true;
     } catch (const std::exception& error) {
-        gridError(SPV, msgFLX, SPNR, " eingelesen werden!", QString(), asRuntimeError(error));
+        gridError(SPV, msgFLX, SPNR, " eingelesen werden!", QString(), RuntimeError::of(error));
         return false;
     }
 }

@@ -73,7 +73,7 @@ private:
 void checkFileName(const QString& name)
 {
     if (name.contains('/') || name.contains('\\') || name == "." || name == "..")
-        throw RuntimeError(52, "Bad file name or number");
+        throw RuntimeError(RuntimeError::BadFileNameOrNumber, "Bad file name or number");
 }
 }
 
@@ -201,7 +201,7 @@ void clsSEITENBEFEHLE::word()
         part.commit();
     }
     if (!m_main.environment().openDocument(target))
-        throw RuntimeError(429, "ActiveX component can't create object: no application opens " + target);
+        throw RuntimeError(RuntimeError::CannotCreateObject, "ActiveX component can't create object: no application opens " + target);
 }
 
 void clsSEITENBEFEHLE::schliessen()
