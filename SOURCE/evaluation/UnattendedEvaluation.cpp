@@ -10,6 +10,7 @@
 #include "ResultsCsv.h"
 #include "RuntimeError.h"
 #include "Schema.h"
+#include "Transaction.h"
 #include "UnattendedDialogService.h"
 #include "clsBERECHNEN.h"
 
@@ -38,6 +39,13 @@ QString quoted(const QString& code)
     return "\"" + code + "\"";
 }
 
+// The first message the window would have shown, on one line.
+QString firstMessage(const UnattendedDialogService& dialogs)
+{
+    const auto& message = dialogs.messages().front();
+    return message.title + ": " + QString(message.text).replace('\n', ' ');
+}
+
 // Runs a step that writes a file; its failure ends the run.
 template <typename Step>
 void writing(const QString& file, Step&& step)
@@ -48,29 +56,6 @@ void writing(const QString& file, Step&& step)
         throw Failure{UnattendedEvaluation::OutputFailed, file + ": cannot be written: " + error.description()};
     }
 }
-
-// Rolls the transaction back unless it was committed.
-class Transaction {
-public:
-    explicit Transaction(Connection& connection) : m_connection(connection) { m_connection.beginTransaction(); }
-    ~Transaction()
-    {
-        if (m_open)
-            try {
-                m_connection.rollback();
-            } catch (const std::exception&) {
-            }
-    }
-    void commit()
-    {
-        m_connection.commit();
-        m_open = false;
-    }
-
-private:
-    Connection& m_connection;
-    bool m_open = true;
-};
 }
 
 UnattendedEvaluation::UnattendedEvaluation(const EvaluationOptions& options, const QString& programFolder,
@@ -231,10 +216,8 @@ RecordValues UnattendedEvaluation::calculate(const Record& record, std::size_t n
     const bool finished = clsBERECHNEN(m_context, progress).BERECHNUNG();
     if (!dialogs.messages().isEmpty() || !finished) {
         Recordset specimens(db, "SELECT COUNT(*) FROM [E2] WHERE [ID]=?", id);
-        const QString reason = dialogs.messages().isEmpty()
-                                   ? QStringLiteral("the calculation did not finish")
-                                   : dialogs.messages().front().title + ": "
-                                         + QString(dialogs.messages().front().text).replace('\n', ' ');
+        const QString reason =
+            dialogs.messages().isEmpty() ? QStringLiteral("the calculation did not finish") : firstMessage(dialogs);
         throw Failure{CalculationFailed, "record " + quoted(record.KEN)
                                              + (specimens.Field(0).toLong() == 0 ? " (no specimens)" : "") + ": "
                                              + reason};
@@ -254,8 +237,7 @@ void UnattendedEvaluation::print(const std::function<void()>& printing, const Un
             throw Failure{OutputFailed, m_options.pdf + ": cannot be written: " + error.description()};
     }
     if (!dialogs.messages().isEmpty())
-        throw Failure{OutputFailed, m_options.pdf + ": cannot be written: " + dialogs.messages().front().title + ": "
-                                        + QString(dialogs.messages().front().text).replace('\n', ' ')};
+        throw Failure{OutputFailed, m_options.pdf + ": cannot be written: " + firstMessage(dialogs)};
 }
 
 void UnattendedEvaluation::printMultiple(const std::vector<Record>& records, const UnattendedDialogService& dialogs)
