@@ -1,6 +1,7 @@
 #include "UnattendedEvaluation.h"
 
 #include "ErrorHandler.h"
+#include "EvaluationState.h"
 #include "FileSystem.h"
 #include "PlausibilityNotes.h"
 #include "ProgressReporter.h"
@@ -208,21 +209,19 @@ RecordValues UnattendedEvaluation::calculate(const Record& record, std::size_t n
     if (m_progressShown && !m_options.quiet)
         std::fprintf(stderr, "VALDOR: record %zu of %zu: %s\n", number + 1, count, qPrintable(record.KEN));
     Connection& db = m_context.cnnX();
-    const std::vector<Value> id{Value(record.ID)};
     // As "Neuberechnen": the record's evaluation state anew, results not valid.
-    db.execute("DELETE FROM [A1] WHERE [ID]=?", id);
-    db.execute("INSERT INTO [A1] ([ID],[BONEU]) VALUES (?,1)", id);
+    EvaluationState::renew(db, record.ID);
     NoProgress progress;
     const bool finished = clsBERECHNEN(m_context, progress).BERECHNUNG();
     if (!dialogs.messages().isEmpty() || !finished) {
-        Recordset specimens(db, "SELECT COUNT(*) FROM [E2] WHERE [ID]=?", id);
+        Recordset specimens(db, "SELECT COUNT(*) FROM [E2] WHERE [ID]=?", {Value(record.ID)});
         const QString reason =
             dialogs.messages().isEmpty() ? QStringLiteral("the calculation did not finish") : firstMessage(dialogs);
         throw Failure{CalculationFailed, "record " + quoted(record.KEN)
                                              + (specimens.Field(0).toLong() == 0 ? " (no specimens)" : "") + ": "
                                              + reason};
     }
-    db.execute("UPDATE [A1] SET [BONEU]=0 WHERE [ID]=?", id);
+    EvaluationState::setCalculated(db, record.ID);
     if (m_sheets)
         print([&] { m_sheets->printRecord(); }, dialogs);
     return RecordValues::read(db, record.ID);
@@ -244,10 +243,8 @@ void UnattendedEvaluation::printMultiple(const std::vector<Record>& records, con
 {
     Connection& db = m_context.cnnX();
     // What opening the menu and "MBerechnen" make when it is missing.
-    if (Recordset(db, "SELECT [ID] FROM [E1] WHERE [ID]=0").IsEOF())
-        db.execute("INSERT INTO [E1] ([ID],[KEN],[KOM]) VALUES (0,'M','Mehrfachauswertung')");
-    if (Recordset(db, "SELECT [ID] FROM [A1] WHERE [ID]=0").IsEOF())
-        db.execute("INSERT INTO [A1] ([ID],[BONEU]) VALUES (0,1)");
+    EvaluationState::ensureMultipleRecord(db);
+    EvaluationState::ensure(db, 0);
     if (Recordset(db, "SELECT [IDM] FROM [M1] WHERE [IDM]=1").IsEOF())
         db.execute("INSERT INTO [M1] ([IDM],[KOM]) VALUES (1,NULL)");
     std::vector<std::int32_t> ids;
@@ -255,7 +252,7 @@ void UnattendedEvaluation::printMultiple(const std::vector<Record>& records, con
         ids.push_back(record.ID);
     makeActive(ids);
     print([&] { m_sheets->printMultiple(); }, dialogs);
-    db.execute("UPDATE [A1] SET [BONEU]=0 WHERE [ID]=0");
+    EvaluationState::setCalculated(db, 0);
 }
 
 void UnattendedEvaluation::reportNotes(const std::vector<RecordValues>& results)

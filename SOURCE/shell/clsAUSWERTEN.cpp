@@ -2,6 +2,7 @@
 
 #include "DialogService.h"
 #include "ErrorHandler.h"
+#include "EvaluationState.h"
 #include "EventWait.h"
 #include "Recordset.h"
 #include "WaitCursor.h"
@@ -19,18 +20,6 @@
 namespace {
 constexpr int ProgressPauseMilliseconds = 1500;
 const QString ActiveRecords = QStringLiteral("SELECT [ID],[KEN] FROM [E1] WHERE [AKT]=true");
-
-// The record's A1 row with BONEU true when there is none.
-void ensureA1(Connection& cnnX, std::int32_t id)
-{
-    Recordset a1(cnnX, "SELECT [ID],[BONEU] FROM [A1] WHERE [ID]=?", {Value(id)});
-    if (!a1.IsEOF())
-        return;
-    a1.AddNew();
-    a1.SetField("ID", Value(id));
-    a1.SetField("BONEU", Value(true));
-    a1.Update();
-}
 }
 
 clsAUSWERTEN::clsAUSWERTEN(frmMAIN& main)
@@ -63,7 +52,7 @@ void clsAUSWERTEN::mnuAUSWERTEN_Click()
     } else if (count == 1) {
         bool neu = true;
         if (handler.step([&] {
-                ensureA1(cnnX, id);
+                EvaluationState::ensure(cnnX, id);
                 neu = Recordset(cnnX, "SELECT [ID],[BONEU] FROM [A1] WHERE [ID]=?", {Value(id)})
                           .Field("BONEU")
                           .toBoolean();
@@ -77,18 +66,9 @@ void clsAUSWERTEN::mnuAUSWERTEN_Click()
     } else {
         setEnabled("mnuEINGABEGRAFIK", false);
         setEnabled("mnuBERECHNEN", false);
-        if (handler.step([&] {
-                Recordset pseudo(cnnX, "SELECT * FROM [E1] WHERE [ID]=0");
-                if (pseudo.IsEOF()) {
-                    pseudo.AddNew();
-                    pseudo.SetField("ID", Value(std::int32_t(0)));
-                    pseudo.SetField("KEN", Value("M"));
-                    pseudo.SetField("KOM", Value("Mehrfachauswertung"));
-                    pseudo.Update();
-                }
-            }) == ErrorHandler::Cancelled)
+        if (handler.step([&] { EvaluationState::ensureMultipleRecord(cnnX); }) == ErrorHandler::Cancelled)
             return;
-        if (handler.step([&] { ensureA1(cnnX, 0); }) == ErrorHandler::Cancelled)
+        if (handler.step([&] { EvaluationState::ensure(cnnX, 0); }) == ErrorHandler::Cancelled)
             return;
         setEnabled("mnuMBERECHNEN", true);
         setEnabled("mnuFBERECHNEN", false);
@@ -145,19 +125,10 @@ void clsAUSWERTEN::mnuNEUBERECHNEN_Click()
     Connection& cnnX = context.cnnX();
     showProgress(true);
     std::int32_t id = 0;
-    Recordset a1;
     mdiSEITE1* page = nullptr;
     if (handler.run({
             [&] { id = Recordset(cnnX, ActiveRecords + " ORDER BY [KEN]").Field("ID").toLong(); },
-            [&] {
-                a1.Open(cnnX, "SELECT [ID],[BONEU] FROM [A1] WHERE [ID]=?", {Value(id)});
-                if (!a1.IsEOF())
-                    a1.Delete();
-                a1.AddNew();
-                a1.SetField("ID", Value(id));
-                a1.SetField("BONEU", Value(true));
-                a1.Update();
-            },
+            [&] { EvaluationState::renew(cnnX, id); },
         }) != ErrorHandler::Succeeded) {
         showProgress(false);
         return;
@@ -179,11 +150,7 @@ void clsAUSWERTEN::mnuNEUBERECHNEN_Click()
             showPage(page);
             EventWait::doEvents();
         },
-        [&] {
-            a1.SetField("BONEU", Value(false));
-            a1.Update();
-            a1.Close();
-        },
+        [&] { EvaluationState::setCalculated(cnnX, id); },
         [&] { finishProgress(); },
         [&] { context.GEAENDERT = true; },
     });
@@ -238,11 +205,7 @@ void clsAUSWERTEN::mnuMBERECHNEN_Click()
             loadPage(page);
             finishProgress();
         },
-        [&] {
-            Recordset a1(cnnX, "SELECT * FROM [A1] WHERE [ID]=0");
-            a1.SetField("BONEU", Value(false));
-            a1.Update();
-        },
+        [&] { EvaluationState::setCalculated(cnnX, 0); },
         [&] {
             if (page)
                 showPage(page);

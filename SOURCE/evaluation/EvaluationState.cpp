@@ -1,0 +1,47 @@
+#include "EvaluationState.h"
+
+#include "Recordset.h"
+
+namespace {
+void addA1(Recordset& a1, std::int32_t id)
+{
+    a1.AddNew();
+    a1.SetField("ID", Value(id));
+    a1.SetField("BONEU", Value(true));
+    a1.Update();
+}
+}
+
+void EvaluationState::renew(Connection& cnnX, std::int32_t id)
+{
+    Recordset a1(cnnX, "SELECT [ID],[BONEU] FROM [A1] WHERE [ID]=?", {Value(id)});
+    if (!a1.IsEOF())
+        a1.Delete();
+    addA1(a1, id);
+}
+
+void EvaluationState::ensure(Connection& cnnX, std::int32_t id)
+{
+    Recordset a1(cnnX, "SELECT [ID],[BONEU] FROM [A1] WHERE [ID]=?", {Value(id)});
+    if (a1.IsEOF())
+        addA1(a1, id);
+}
+
+void EvaluationState::setCalculated(Connection& cnnX, std::int32_t id)
+{
+    Recordset a1(cnnX, "SELECT [ID],[BONEU] FROM [A1] WHERE [ID]=?", {Value(id)});
+    a1.SetField("BONEU", Value(false));
+    a1.Update();
+}
+
+void EvaluationState::ensureMultipleRecord(Connection& cnnX)
+{
+    Recordset pseudo(cnnX, "SELECT * FROM [E1] WHERE [ID]=0");
+    if (!pseudo.IsEOF())
+        return;
+    pseudo.AddNew();
+    pseudo.SetField("ID", Value(std::int32_t(0)));
+    pseudo.SetField("KEN", Value("M"));
+    pseudo.SetField("KOM", Value("Mehrfachauswertung"));
+    pseudo.Update();
+}
