@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "RuntimeError.h"
+#include "Schema.h"
 #include "Value.h"
 
 #include <QDebug>
@@ -10,10 +11,6 @@
 #include <sqlite3.h>
 
 namespace {
-// Tables keyed by record ID whose rows under a new ID are left-overs of a
-// deleted record: a copied record must not find any there.
-const QStringList RecordTables = {"E2", "A1", "A2", "G0"};
-
 // The failure with the file named first, so the user knows which one failed.
 RuntimeError onFile(const Connection& database, const RuntimeError& error)
 {
@@ -53,7 +50,7 @@ void RecordCopy::checkLayout(Connection& database)
 {
     inFile(database, [&] {
         // The engine names a table that is missing.
-        for (const QString& table : QStringList{"E1"} + RecordTables)
+        for (const QString& table : QStringList{"E1"} + Schema::recordTables())
             firstValue(database, "SELECT * FROM [" + table + "] WHERE 0", {});
     });
 }
@@ -123,7 +120,7 @@ void RecordCopy::begin()
             m_nextId = 0;
             // Rows left under an ID can only be found up to the largest ID in use.
             m_leftOversUpTo = 0;
-            for (const QString& table : RecordTables) {
+            for (const QString& table : Schema::recordTables()) {
                 const Value largest = firstValue(m_destination, "SELECT MAX([ID]) FROM [main].[" + table + "]", {});
                 if (!largest.isNull())
                     m_leftOversUpTo = std::max(m_leftOversUpTo, std::int64_t(largest.toDouble()));
@@ -143,7 +140,7 @@ std::int32_t RecordCopy::copy(std::int32_t id)
         inFile(m_destination, [&] {
             newId = nextId();
             if (newId <= m_leftOversUpTo)
-                for (const QString& table : RecordTables)
+                for (const QString& table : Schema::recordTables())
                     m_destination.execute("DELETE FROM [main].[" + table + "] WHERE [ID]=?", {Value(newId)});
             for (const QString& table : Tables())
                 m_destination.execute(tableCopy(table), {Value(newId), Value(id)});

@@ -136,6 +136,12 @@ std::optional<ColumnType> Schema::columnType(const QString& table, const QString
     return lookUp(table.toUpper(), column.toUpper());
 }
 
+const QStringList& Schema::recordTables()
+{
+    static const QStringList tables = {"E2", "A1", "A2", "G0"};
+    return tables;
+}
+
 QStringList Schema::uniqueKey(const QString& table)
 {
     // Asked for every record a command reads: the tables are laid out once.

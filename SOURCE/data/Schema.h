@@ -44,6 +44,10 @@ public:
     static std::optional<ColumnType> columnType(const QString& table, const QString& column);
     // The columns of a table's unique index; empty when it has none.
     static QStringList uniqueKey(const QString& table);
+    // The project tables besides E1 whose rows belong to a record by its ID
+    // (E2, A1, A2, G0): rows left there under an ID once its record is
+    // deleted are not a new record's.
+    static const QStringList& recordTables();
 
     // Whether an open database holds every table and column of a project
     // database (other tables may be there too).

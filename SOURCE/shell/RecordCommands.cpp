@@ -5,6 +5,7 @@
 #include "ErrorHandler.h"
 #include "EventWait.h"
 #include "Recordset.h"
+#include "Schema.h"
 #include "StatusPanel.h"
 #include "Transaction.h"
 #include "WaitCursor.h"
@@ -17,12 +18,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-
-namespace {
-// Tables whose rows belong to a record by its ID besides E1. "&Löschen"
-// keeps them; a new record must not take over a deleted one's rows.
-const char* const RecordTables[] = {"E2", "A1", "A2", "G0"};
-}
 
 RecordCommands::RecordCommands(frmMAIN& main) : QObject(&main), m_main(main)
 {
@@ -227,9 +222,10 @@ bool RecordCommands::store(std::int32_t id, bool existing)
             // The input form writes the record anew.
             connection.execute("DELETE FROM [E1] WHERE [ID]=?", {Value(id)});
         } else {
-            // Rows a deleted record with this ID left behind are not the new record's.
-            for (const char* table : RecordTables)
-                connection.execute(QString("DELETE FROM [%1] WHERE [ID]=?").arg(table), {Value(id)});
+            // Rows a deleted record with this ID left behind ("&Löschen" keeps
+            // them) are not the new record's.
+            for (const QString& table : Schema::recordTables())
+                connection.execute("DELETE FROM [" + table + "] WHERE [ID]=?", {Value(id)});
         }
         if (!m_input->OK(id))
             return false;
