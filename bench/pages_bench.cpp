@@ -10,7 +10,6 @@
 #include "DirectSheet.h"
 #include "PageHost.h"
 #include "PrinterSurface.h"
-#include "Schema.h"
 #include "WorkingContext.h"
 #include "mdiMSEITE1.h"
 #include "mdiSEITE1.h"
@@ -43,29 +42,6 @@ public:
 private:
     WorkingContext m_context;
 };
-
-// records × specimens, every record active, with their results.
-void writeRecords(const QString& path, int records, int specimens)
-{
-    Schema::createProjectDatabase(path);
-    Connection db;
-    db.open(Connection::connectionString(path));
-    db.beginTransaction();
-    for (int id = 1; id <= records; ++id) {
-        db.execute("INSERT INTO [E1] ([ID],[KEN],[AKT],[RHS],[RHW]) VALUES (?,?,1,2.65,1)",
-                   {Value(id), Value("B" + QString::number(id))});
-        for (int i = 0; i < specimens; ++i) {
-            const std::vector<Value> keys{Value(id), Value(std::int16_t(i))};
-            db.execute("INSERT INTO [E2] ([ID],[I1],[M1],[M2],[MC],[D],[H],[V]) VALUES (?,?,?,?,?,8,2,?)",
-                       {keys[0], keys[1], Value(100.0f + i % 50), Value(80.0f + (i % 30) * 0.5f),
-                        Value(20.0f + i % 7), Value(50.0f + i % 10)});
-            db.execute("INSERT INTO [A2] VALUES (?,?,?,?,?,?,?,?,?)",
-                       {keys[0], keys[1], Value(1.9f + i % 9 * 0.01f), Value(1.6f + i % 7 * 0.01f),
-                        Value(0.2f + i % 5 * 0.01f), Value(0.65f), Value(0.9f), Value(2.0f), Value(0.25f)});
-        }
-    }
-    db.commit();
-}
 
 // The floor of opening a page: the query, then the screen picture drawn with the rows that fit.
 void openFloor(Connection& db, const QString& where, int rowsInView)
@@ -118,13 +94,13 @@ BENCHMARK(pages)
     QTemporaryDir dir;
     for (int specimens : {1000, 10000}) {
         const QString path = dir.filePath(QString("single%1.mdb").arg(specimens));
-        writeRecords(path, 1, specimens);
+        writeRecords(path, 1, specimens, true);
         BenchHost host(path);
         reportOpening<mdiSEITE1>(qPrintable(QString("open single page, %1 specimens").arg(specimens)), host);
     }
     {
         const QString path = dir.filePath("multiple.mdb");
-        writeRecords(path, 100, 100);
+        writeRecords(path, 100, 100, true);
         BenchHost host(path);
         reportOpening<mdiMSEITE1>("open multiple page, 100 records of 100 specimens", host);
     }
