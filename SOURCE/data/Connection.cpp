@@ -1,5 +1,6 @@
 #include "Connection.h"
 
+#include "FileSystem.h"
 #include "RuntimeError.h"
 
 #include <QFileInfo>
@@ -245,6 +246,15 @@ void Connection::settle(const QString& path)
     // connection to close folds a log into the file.
     Connection connection;
     connection.open(connectionString(path));
+}
+
+void Connection::deleteDatabase(const QString& path)
+{
+    if (FileSystem::fileExists(path))
+        FileSystem::deleteFile(path);
+    for (const char* side : SideFiles)
+        if (FileSystem::fileExists(path + side))
+            FileSystem::deleteFile(path + side);
 }
 
 void Connection::compactDatabase(const QString& source, const QString& destination)

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -71,6 +72,12 @@ public:
     // or write-ahead log left beside it is played back and removed, so the
     // file may be copied or replaced as a whole.
     static void settle(const QString& path);
+
+    // What the engine keeps beside a database file while it writes to it
+    // (the journal, the write-ahead log and its index): they belong to it.
+    static constexpr std::array<const char*, 3> SideFiles{"-journal", "-wal", "-shm"};
+    // Deletes a database file and those of its side files that exist.
+    static void deleteDatabase(const QString& path);
 
     // Writes a compacted copy of a closed database file to a new file.
     static void compactDatabase(const QString& source, const QString& destination);

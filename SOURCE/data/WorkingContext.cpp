@@ -86,10 +86,7 @@ QString WorkingContext::compactedCopyPath(const QString& source)
 
 void WorkingContext::removeCompactedCopy()
 {
-    const QString leftover = compactedCopyPath(XMDBPFAD());
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        if (FileSystem::fileExists(leftover + suffix))
-            FileSystem::deleteFile(leftover + suffix);
+    Connection::deleteDatabase(compactedCopyPath(XMDBPFAD()));
 }
 
 void WorkingContext::checkWorkingCopy()
@@ -153,11 +150,7 @@ void WorkingContext::copyProjectDatabase(const QString& workingCopy)
     const QString project = projectDatabasePath();
     if (!FileSystem::fileExists(project))
         throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + project);
-    if (FileSystem::fileExists(workingCopy))
-        FileSystem::deleteFile(workingCopy);
-    for (const char* log : {"-journal", "-wal", "-shm"})
-        if (FileSystem::fileExists(workingCopy + log))
-            FileSystem::deleteFile(workingCopy + log);
+    Connection::deleteDatabase(workingCopy);
     Connection::settle(project);
     FileSystem::copyFile(project, workingCopy, true);
 }
@@ -193,9 +186,9 @@ void WorkingContext::putAside(const QString& workingCopy)
     const QString aside = FileSystem::join(FileSystem::parentFolder(workingCopy),
                                            ProgramTitle + "-" + stamp + ".mdb");
     // The journal belongs to the file: it goes with it.
-    for (const char* log : {"-journal", "-wal", "-shm"})
-        if (FileSystem::fileExists(workingCopy + log))
-            FileSystem::moveFile(workingCopy + log, aside + log);
+    for (const char* side : Connection::SideFiles)
+        if (FileSystem::fileExists(workingCopy + side))
+            FileSystem::moveFile(workingCopy + side, aside + side);
     FileSystem::moveFile(workingCopy, aside);
     DialogService::instance().msgBox(
         text("Die Daten der unterbrochenen Sitzung sind keine Projektdatenbank und können nicht "
