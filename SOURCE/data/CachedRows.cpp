@@ -414,9 +414,7 @@ void CachedRows::run(Statement& statement)
     statement.run();
     // A row removed meanwhile is no current record: the change did not happen.
     if (m_connection.changes() == 0)
-        throw RuntimeError(RuntimeError::NoCurrentRecord,
-                           "Either BOF or EOF is True, or the current record has been deleted. "
-                           "Requested operation requires a current record.");
+        throw RuntimeError(RuntimeError::NoCurrentRecord);
 }
 
 void CachedRows::flush()

@@ -139,7 +139,7 @@ void Connection::setCloseListener(std::function<void()> listener)
 Statement Connection::prepare(const QString& sql)
 {
     if (!m_db)
-        throw RuntimeError(RuntimeError::ObjectClosed, "Operation is not allowed when the object is closed.");
+        throw RuntimeError(RuntimeError::ObjectClosed);
     if (m_listener && !m_notifying) {
         m_notifying = true;
         try {
@@ -260,7 +260,7 @@ void Connection::deleteDatabase(const QString& path)
 void Connection::compactDatabase(const QString& source, const QString& destination)
 {
     if (QFileInfo::exists(destination))
-        throw RuntimeError(RuntimeError::FileAlreadyExists, "File already exists: " + destination);
+        throw RuntimeError::concerning(RuntimeError::FileAlreadyExists, destination);
     Connection connection;
     connection.open(connectionString(source));
     connection.execute("VACUUM INTO ?", {Value(destination)});

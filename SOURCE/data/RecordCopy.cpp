@@ -76,9 +76,7 @@ QString RecordCopy::code(std::int32_t id)
         Statement statement = m_destination.prepare("SELECT [KEN] FROM [SRC].[E1] WHERE [ID]=?");
         statement.bind(1, Value(id));
         if (!statement.step())
-            throw RuntimeError(RuntimeError::NoCurrentRecord,
-                               "Either BOF or EOF is True, or the current record has been deleted. "
-                               "Requested operation requires a current record.");
+            throw RuntimeError(RuntimeError::NoCurrentRecord);
         return statement.value(0, ColumnType::Text).toText();
     });
 }
@@ -98,7 +96,7 @@ std::int32_t RecordCopy::nextId()
         m_nextId = largest.isNull() ? 1 : std::int64_t(largest.toDouble()) + 1;
     }
     if (m_nextId > std::numeric_limits<std::int32_t>::max())
-        throw RuntimeError(RuntimeError::Overflow, "Overflow");
+        throw RuntimeError(RuntimeError::Overflow);
     return std::int32_t(m_nextId);
 }
 
@@ -111,7 +109,7 @@ void RecordCopy::begin()
         return;
     for (const Connection* database : {&m_source, &m_destination})
         if (!database->isOpen())
-            throw RuntimeError(RuntimeError::ObjectClosed, "Operation is not allowed when the object is closed.");
+            throw RuntimeError(RuntimeError::ObjectClosed);
     inFile(m_source, [&] { m_destination.execute("ATTACH DATABASE ? AS [SRC]", {Value(m_source.path())}); });
     try {
         inFile(m_destination, [&] {

@@ -10,17 +10,6 @@
 namespace {
 const QString RowidColumn = QStringLiteral("__ROWID__");
 
-RuntimeError closedError()
-{
-    return RuntimeError(RuntimeError::ObjectClosed, "Operation is not allowed when the object is closed.");
-}
-
-RuntimeError noCurrentRecord()
-{
-    return RuntimeError(RuntimeError::NoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted. "
-                              "Requested operation requires a current record.");
-}
-
 // The statement with the row's identity as its first column, so that rows
 // can be changed later; empty when the statement is not a plain SELECT.
 QString withRowid(const QString& sql)
@@ -106,7 +95,7 @@ void Recordset::Close()
 void Recordset::requireOpen() const
 {
     if (!m_connection)
-        throw closedError();
+        throw RuntimeError(RuntimeError::ObjectClosed);
 }
 
 int Recordset::nextLiveRow(int from, int step) const
@@ -158,7 +147,7 @@ void Recordset::MoveNext()
         return;
     }
     if (m_position >= int(m_rows.size()))
-        throw noCurrentRecord();
+        throw RuntimeError(RuntimeError::NoCurrentRecord);
     m_position = nextLiveRow(m_position + 1, 1);
 }
 
@@ -167,7 +156,7 @@ void Recordset::MovePrevious()
     requireOpen();
     cancelEdit();
     if (m_position < 0)
-        throw noCurrentRecord();
+        throw RuntimeError(RuntimeError::NoCurrentRecord);
     m_position = nextLiveRow(m_position - 1, -1);
 }
 
@@ -175,7 +164,7 @@ QString Recordset::FieldName(int index) const
 {
     requireOpen();
     if (index < 0 || index >= FieldCount())
-        throw RuntimeError(RuntimeError::ItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+        throw RuntimeError(RuntimeError::ItemNotFound);
     return m_columns[index].name;
 }
 
@@ -185,7 +174,7 @@ int Recordset::columnIndex(const QString& name) const
     for (int i = 0; i < FieldCount(); ++i)
         if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
-    throw RuntimeError(RuntimeError::ItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+    throw RuntimeError(RuntimeError::ItemNotFound);
 }
 
 Recordset::Row& Recordset::currentRow()
@@ -193,7 +182,7 @@ Recordset::Row& Recordset::currentRow()
     if (m_adding)
         return m_new;
     if (m_position < 0 || m_position >= int(m_rows.size()) || m_rows[m_position].deleted)
-        throw noCurrentRecord();
+        throw RuntimeError(RuntimeError::NoCurrentRecord);
     return m_rows[m_position];
 }
 
@@ -217,8 +206,7 @@ void Recordset::requireUpdatable() const
 {
     requireOpen();
     if (m_table.isEmpty())
-        throw RuntimeError(RuntimeError::NotUpdatable, "Current Recordset does not support updating. "
-                                 "This may be a limitation of the provider, or of the selected locktype.");
+        throw RuntimeError(RuntimeError::NotUpdatable);
 }
 
 Value Recordset::convert(const Value& value, std::optional<ColumnType> type, const QString& column)
@@ -318,7 +306,7 @@ void Recordset::Delete()
 {
     requireUpdatable();
     if (m_adding)
-        throw noCurrentRecord();
+        throw RuntimeError(RuntimeError::NoCurrentRecord);
     Row& row = currentRow();
     m_connection->execute("DELETE FROM [" + m_table + "] WHERE _rowid_=?", {Value(static_cast<double>(row.rowid))});
     requireChangedRow();
@@ -330,5 +318,5 @@ void Recordset::Delete()
 void Recordset::requireChangedRow() const
 {
     if (m_connection->changes() == 0)
-        throw noCurrentRecord();
+        throw RuntimeError(RuntimeError::NoCurrentRecord);
 }

@@ -32,7 +32,7 @@ QString sqlType(ColumnType type)
 void create(const QString& path, const std::vector<TableDefinition>& tables)
 {
     if (QFileInfo::exists(path))
-        throw RuntimeError(RuntimeError::FileAlreadyExists, "File already exists: " + path);
+        throw RuntimeError::concerning(RuntimeError::FileAlreadyExists, path);
     Connection connection;
     connection.create(path);
     connection.beginTransaction();

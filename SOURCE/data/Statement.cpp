@@ -8,17 +8,12 @@
 #include <sqlite3.h>
 
 namespace {
-RuntimeError overflow()
-{
-    return RuntimeError(RuntimeError::Overflow, "Overflow");
-}
-
 // A whole number stored in a column of a narrower type.
 template <typename Integer>
 Integer narrowed(long long stored)
 {
     if (stored < std::numeric_limits<Integer>::min() || stored > std::numeric_limits<Integer>::max())
-        throw overflow();
+        throw RuntimeError(RuntimeError::Overflow);
     return Integer(stored);
 }
 
@@ -155,7 +150,7 @@ Value Statement::value(int column, std::optional<ColumnType> type) const
     case ColumnType::Single: {
         const double number = real(column);
         if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max())
-            throw overflow();
+            throw RuntimeError(RuntimeError::Overflow);
         return Value(float(number));
     }
     case ColumnType::Text: break;

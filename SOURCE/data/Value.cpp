@@ -10,9 +10,6 @@
 namespace {
 QString separator = QStringLiteral(".");
 
-RuntimeError typeMismatch() { return RuntimeError(RuntimeError::TypeMismatch, "Type mismatch"); }
-RuntimeError overflow() { return RuntimeError(RuntimeError::Overflow, "Overflow"); }
-
 // Rounds half to even, as the classic integer conversions do.
 double roundEven(double value)
 {
@@ -88,7 +85,7 @@ double Value::toDouble() const
 {
     switch (type()) {
     case Type::Empty: return 0;
-    case Type::Null: throw RuntimeError(RuntimeError::InvalidUseOfNull, "Invalid use of Null");
+    case Type::Null: throw RuntimeError(RuntimeError::InvalidUseOfNull);
     case Type::Boolean: return std::get<bool>(m_data) ? -1 : 0;
     case Type::Integer: return std::get<std::int16_t>(m_data);
     case Type::Long: return std::get<std::int32_t>(m_data);
@@ -97,7 +94,7 @@ double Value::toDouble() const
     case Type::Text: {
         double number = 0;
         if (!parseNumber(std::get<QString>(m_data), number))
-            throw typeMismatch();
+            throw RuntimeError(RuntimeError::TypeMismatch);
         return number;
     }
     }
@@ -108,7 +105,7 @@ float Value::toSingle() const
 {
     const double value = toDouble();
     if (std::fabs(value) > std::numeric_limits<float>::max())
-        throw overflow();
+        throw RuntimeError(RuntimeError::Overflow);
     return static_cast<float>(value);
 }
 
@@ -116,7 +113,7 @@ std::int16_t Value::toInteger() const
 {
     const double value = roundEven(toDouble());
     if (!(value >= -32768 && value <= 32767))   // NaN too
-        throw overflow();
+        throw RuntimeError(RuntimeError::Overflow);
     return static_cast<std::int16_t>(value);
 }
 
@@ -124,7 +121,7 @@ std::int32_t Value::toLong() const
 {
     const double value = roundEven(toDouble());
     if (!(value >= -2147483648.0 && value <= 2147483647.0))   // NaN too
-        throw overflow();
+        throw RuntimeError(RuntimeError::Overflow);
     return static_cast<std::int32_t>(value);
 }
 

@@ -149,7 +149,7 @@ void WorkingContext::copyProjectDatabase(const QString& workingCopy)
     // its place.
     const QString project = projectDatabasePath();
     if (!FileSystem::fileExists(project))
-        throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + project);
+        throw RuntimeError::concerning(RuntimeError::FileNotFound, project);
     Connection::deleteDatabase(workingCopy);
     Connection::settle(project);
     FileSystem::copyFile(project, workingCopy, true);
@@ -163,7 +163,7 @@ bool WorkingContext::lockWorkingCopy()
     if (!lock->tryLock(0)) {
         if (lock->error() == QLockFile::LockFailedError)
             return false;
-        throw RuntimeError(RuntimeError::PermissionDenied, "Permission denied: " + lock->fileName());
+        throw RuntimeError::concerning(RuntimeError::PermissionDenied, lock->fileName());
     }
     m_lock = std::move(lock);
     return true;

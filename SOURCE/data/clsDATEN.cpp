@@ -266,7 +266,7 @@ bool clsDATEN::SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values
         const KeyPairs& keys = reportSelection(SPV, selected);
         // Every row this routine writes carries the record key.
         if (m_binding.ESPID.isEmpty())
-            throw RuntimeError(RuntimeError::ItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+            throw RuntimeError(RuntimeError::ItemNotFound);
         writeColumn(SPV, values, keys);
         return true;
     } catch (const std::exception&) {
@@ -610,9 +610,9 @@ int gridColumn(const Grid& grid, const QString& SPNR)
     bool number = false;
     const int col = SPNR.trimmed().toInt(&number);
     if (!number)
-        throw RuntimeError(RuntimeError::TypeMismatch, "Type mismatch");
+        throw RuntimeError(RuntimeError::TypeMismatch);
     if (col < 0 || col >= grid.Cols())
-        throw RuntimeError(RuntimeError::InvalidPropertyArrayIndex, "Invalid property array index");
+        throw RuntimeError(RuntimeError::InvalidPropertyArrayIndex);
     return col;
 }
 }

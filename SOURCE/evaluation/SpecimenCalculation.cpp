@@ -53,5 +53,5 @@ SpecimenCalculation::Results SpecimenCalculation::calculate(const Inputs& in)
 
 RuntimeError SpecimenCalculation::error(long number)
 {
-    return RuntimeError(number, number == RuntimeError::DivisionByZero ? "Division by zero" : "Overflow");
+    return RuntimeError(RuntimeError::Number(number));
 }

@@ -154,7 +154,7 @@ void frmEXPIMP::showFolder(const QString& folder)
 {
     const QModelIndex index = m_folders->index(folder);
     if (!index.isValid())
-        throw RuntimeError(RuntimeError::PathNotFound, "Path not found: " + folder);
+        throw RuntimeError::concerning(RuntimeError::PathNotFound, folder);
     m_dirEXP->setCurrentIndex(index);
     m_dirEXP->expand(index);
     m_dirEXP->scrollTo(index, QAbstractItemView::PositionAtTop);

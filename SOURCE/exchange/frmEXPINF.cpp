@@ -273,7 +273,7 @@ void frmEXPINF::DATENSATZUEBERNEHMEN(QListWidget* left, QListWidget* right)
         const std::int32_t largest = largestId();
         whole = largest >= 0 && strictly([&] {
             if (largest == std::numeric_limits<std::int32_t>::max())
-                throw RuntimeError(RuntimeError::Overflow, "Overflow");
+                throw RuntimeError(RuntimeError::Overflow);
             target.id = largest + 1;
         });
     }

@@ -18,7 +18,7 @@ namespace {
 void ensureFolder(const QString& path)
 {
     if (!QDir().mkpath(path))
-        throw RuntimeError(RuntimeError::PathNotFound, "Path not found: " + path);
+        throw RuntimeError::concerning(RuntimeError::PathNotFound, path);
 }
 
 }

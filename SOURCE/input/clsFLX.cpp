@@ -67,9 +67,9 @@ clsFLX::~clsFLX() = default;
 void clsFLX::checkColumns(qsizetype entries) const
 {
     if (!m_grid)
-        throw RuntimeError(RuntimeError::ObjectNotSet, "Object variable or With block variable not set");
+        throw RuntimeError(RuntimeError::ObjectNotSet);
     if (entries < m_grid->Cols())
-        throw RuntimeError(RuntimeError::SubscriptOutOfRange, "Subscript out of range");
+        throw RuntimeError(RuntimeError::SubscriptOutOfRange);
 }
 
 // ---------------------------------------------------------------- binding
@@ -154,7 +154,7 @@ void clsFLX::setELSB(const std::vector<double>& widthsMm)
 {
     guarded("MSFlexGrid / LSB", [&] {
         if (!m_grid)
-            throw RuntimeError(RuntimeError::ObjectNotSet, "Object variable or With block variable not set");
+            throw RuntimeError(RuntimeError::ObjectNotSet);
         m_elsb = widthsMm;
         const int cols = int(widthsMm.size());
         m_grid->setCols(cols);
@@ -222,7 +222,7 @@ void clsFLX::setELCBO(int col, const QStringList& items)
 {
     guarded("MSFlexGrid / LCBO", [&] {
         if (col < 0 || col >= int(m_elcbo.size()))
-            throw RuntimeError(RuntimeError::SubscriptOutOfRange, "Subscript out of range");
+            throw RuntimeError(RuntimeError::SubscriptOutOfRange);
         m_elcbo[std::size_t(col)] = items;
     });
 }
@@ -266,7 +266,7 @@ void clsFLX::SCHRIFTEINSTELLUNGEN(const QString& name, int size, bool bold, bool
 {
     guarded("MSFlexGrid / Schrifteinstellungen", [&] {
         if (!m_grid)
-            throw RuntimeError(RuntimeError::ObjectNotSet, "Object variable or With block variable not set");
+            throw RuntimeError(RuntimeError::ObjectNotSet);
         QFont font(name.isEmpty() ? QStringLiteral("Arial") : name);
         font.setPointSize(size < 1 ? 11 : size);
         font.setBold(bold);

@@ -26,7 +26,7 @@ bool TextMarkup::next(MarkupRun& run)
     run.tag = m_text.mid(brace + 1, comma - brace - 1);
     const int count = Value(m_text.mid(comma + 1, close - comma - 1)).toInteger();
     if (count < 0)
-        throw RuntimeError(RuntimeError::InvalidProcedureCall, "Invalid procedure call or argument");
+        throw RuntimeError(RuntimeError::InvalidProcedureCall);
     m_position = close + 1;
     if (run.tag == "c") {
         run.text = AnsiCodePage::character(count);

@@ -309,8 +309,8 @@ void clsTABELLE::STATISTIK(const QList<double>& values, Value& mean, Value& devi
     deviation = float(sigma);
     if (average == 0) {
         if (sigma == 0)
-            throw RuntimeError(RuntimeError::Overflow, "Overflow");
-        throw RuntimeError(RuntimeError::DivisionByZero, "Division by zero");
+            throw RuntimeError(RuntimeError::Overflow);
+        throw RuntimeError(RuntimeError::DivisionByZero);
     }
     coefficient = float(sigma / average);
 }

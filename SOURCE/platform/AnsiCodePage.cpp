@@ -13,7 +13,7 @@ const char16_t windows1252[32] = {
 QChar AnsiCodePage::character(int code)
 {
     if (code < 0 || code > 255)
-        throw RuntimeError(RuntimeError::InvalidProcedureCall, "Invalid procedure call or argument");
+        throw RuntimeError(RuntimeError::InvalidProcedureCall);
     if (code >= 128 && code < 160)
         return QChar(windows1252[code - 128]);
     return QChar(char16_t(code));

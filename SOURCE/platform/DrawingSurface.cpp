@@ -7,7 +7,7 @@
 DrawingSurface& DrawingSurface::bound(DrawingSurface* surface)
 {
     if (!surface)
-        throw RuntimeError(RuntimeError::ObjectNotSet, "Object variable or With block variable not set");
+        throw RuntimeError(RuntimeError::ObjectNotSet);
     return *surface;
 }
 

@@ -39,29 +39,29 @@ bool FileSystem::folderExists(const QString& path)
 void FileSystem::createFolder(const QString& path)
 {
     if (folderExists(path))
-        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + path);
+        throw RuntimeError::concerning(RuntimeError::PathFileAccessError, path);
     if (!folderExists(parentFolder(path)))
-        throw RuntimeError(RuntimeError::PathNotFound, "Path not found: " + parentFolder(path));
+        throw RuntimeError::concerning(RuntimeError::PathNotFound, parentFolder(path));
     if (!QDir().mkdir(path))
-        throw RuntimeError(RuntimeError::PermissionDenied, "Permission denied: " + path);
+        throw RuntimeError::concerning(RuntimeError::PermissionDenied, path);
 }
 
 void FileSystem::copyFile(const QString& source, const QString& destination, bool overwrite)
 {
     QFile in(source);
     if (!fileExists(source))
-        throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + source);
+        throw RuntimeError::concerning(RuntimeError::FileNotFound, source);
     if (!overwrite && QFileInfo::exists(destination))
-        throw RuntimeError(RuntimeError::FileAlreadyExists, "File already exists: " + destination);
+        throw RuntimeError::concerning(RuntimeError::FileAlreadyExists, destination);
     if (!folderExists(parentFolder(destination)))
-        throw RuntimeError(RuntimeError::PathNotFound, "Path not found: " + parentFolder(destination));
+        throw RuntimeError::concerning(RuntimeError::PathNotFound, parentFolder(destination));
     if (!in.open(QIODevice::ReadOnly))
-        throw RuntimeError(RuntimeError::PermissionDenied, "Permission denied: " + source);
+        throw RuntimeError::concerning(RuntimeError::PermissionDenied, source);
     // Written beside the destination and renamed over it at the end, so a
     // failed copy leaves the destination as it was.
     QSaveFile out(destination);
     if (!out.open(QIODevice::WriteOnly))
-        throw RuntimeError(RuntimeError::PermissionDenied, "Permission denied: " + destination);
+        throw RuntimeError::concerning(RuntimeError::PermissionDenied, destination);
     bool complete = true;
     while (complete && !in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
@@ -73,48 +73,48 @@ void FileSystem::copyFile(const QString& source, const QString& destination, boo
     if (!complete)
         out.cancelWriting();
     if (!complete || !out.commit())
-        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + destination);
+        throw RuntimeError::concerning(RuntimeError::PathFileAccessError, destination);
 }
 
 void FileSystem::moveFile(const QString& source, const QString& destination)
 {
     if (!fileExists(source))
-        throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + source);
+        throw RuntimeError::concerning(RuntimeError::FileNotFound, source);
     if (QFileInfo::exists(destination))
-        throw RuntimeError(RuntimeError::FileAlreadyExists, "File already exists: " + destination);
+        throw RuntimeError::concerning(RuntimeError::FileAlreadyExists, destination);
     if (!QFile::rename(source, destination))
-        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + destination);
+        throw RuntimeError::concerning(RuntimeError::PathFileAccessError, destination);
 }
 
 void FileSystem::replaceFile(const QString& source, const QString& destination)
 {
     if (!fileExists(source))
-        throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + source);
+        throw RuntimeError::concerning(RuntimeError::FileNotFound, source);
     // The new content must be on the disk before its name is: otherwise a
     // power loss right after the rename could leave the destination with
     // content that was never written.
     QFile content(source);
     if (!content.open(QIODevice::ReadWrite) || !syncToDisk(content.handle()))
-        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + source);
+        throw RuntimeError::concerning(RuntimeError::PathFileAccessError, source);
     content.close();
     std::error_code error;
     std::filesystem::rename(source.toStdString(), destination.toStdString(), error);
     if (error)
-        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + destination);
+        throw RuntimeError::concerning(RuntimeError::PathFileAccessError, destination);
 }
 
 void FileSystem::deleteFile(const QString& path)
 {
     if (!fileExists(path))
-        throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + path);
+        throw RuntimeError::concerning(RuntimeError::FileNotFound, path);
     if (!QFile::remove(path))
-        throw RuntimeError(RuntimeError::PermissionDenied, "Permission denied: " + path);
+        throw RuntimeError::concerning(RuntimeError::PermissionDenied, path);
 }
 
 qint64 FileSystem::fileSize(const QString& path)
 {
     if (!fileExists(path))
-        throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + path);
+        throw RuntimeError::concerning(RuntimeError::FileNotFound, path);
     return QFileInfo(path).size();
 }
 

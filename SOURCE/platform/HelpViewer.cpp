@@ -41,7 +41,7 @@ void HelpViewer::closeCurrent()
 HelpViewer* HelpViewer::open(const QString& file, const QString& title, int topic)
 {
     if (!QFileInfo(file).isFile())
-        throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + file);
+        throw RuntimeError::concerning(RuntimeError::FileNotFound, file);
     // A window outside the modal one would be blocked by it: the viewer then
     // belongs to the modal window for as long as that one is open.
     QWidget* modal = QApplication::activeModalWidget();
@@ -57,7 +57,7 @@ void HelpViewer::display(const QString& file, const QString& title, int topic)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        throw RuntimeError(RuntimeError::PermissionDenied, "Permission denied: " + file);
+        throw RuntimeError::concerning(RuntimeError::PermissionDenied, file);
     m_file = file;
     m_topic = topic;
     setWindowTitle(title);

@@ -56,7 +56,7 @@ double PrinterSurface::pixelsPerMmY() const
 void PrinterSurface::setPaperSize(int code)
 {
     if (code != PaperA4)
-        throw RuntimeError(RuntimeError::InvalidPropertyValue, "Invalid property value");
+        throw RuntimeError(RuntimeError::InvalidPropertyValue);
     m_printer.setPageSize(QPageSize(QPageSize::A4));
     measurePage();
 }
@@ -69,7 +69,7 @@ int PrinterSurface::orientation() const
 void PrinterSurface::setOrientation(int orientation)
 {
     if (orientation != Portrait && orientation != Landscape)
-        throw RuntimeError(RuntimeError::InvalidPropertyValue, "Invalid property value");
+        throw RuntimeError(RuntimeError::InvalidPropertyValue);
     m_printer.setPageOrientation(orientation == Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     measurePage();
 }
@@ -77,14 +77,14 @@ void PrinterSurface::setOrientation(int orientation)
 QPainter& PrinterSurface::painter()
 {
     if (!m_painter.isActive() && !m_painter.begin(&m_printer))
-        throw RuntimeError(RuntimeError::PrinterError, "Printer error");
+        throw RuntimeError(RuntimeError::PrinterError);
     return m_painter;
 }
 
 void PrinterSurface::newPage()
 {
     if (!painter().isActive() || !m_printer.newPage())
-        throw RuntimeError(RuntimeError::PrinterError, "Printer error");
+        throw RuntimeError(RuntimeError::PrinterError);
 }
 
 void PrinterSurface::endDoc()

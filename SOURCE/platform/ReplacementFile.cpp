@@ -12,13 +12,13 @@ ReplacementFile::ReplacementFile(QString destination) : m_destination(std::move(
 {
     const QFileInfo target(m_destination);
     if (target.isDir())
-        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + m_destination);
+        throw RuntimeError::concerning(RuntimeError::PathFileAccessError, m_destination);
     if (!target.dir().exists())
-        throw RuntimeError(RuntimeError::PathNotFound, "Path not found: " + target.absolutePath());
+        throw RuntimeError::concerning(RuntimeError::PathNotFound, target.absolutePath());
     QTemporaryFile file(target.absolutePath() + "/." + target.fileName() + ".XXXXXX");
     file.setAutoRemove(false);
     if (!file.open())
-        throw RuntimeError(RuntimeError::PermissionDenied, "Permission denied: " + m_destination);
+        throw RuntimeError::concerning(RuntimeError::PermissionDenied, m_destination);
     m_path = file.fileName();
     // A new file as the user would get it, not the private mode of a temporary one.
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -35,7 +35,7 @@ void ReplacementFile::write(const QByteArray& bytes)
     QFile file(m_path);
     // A short write (disk full, file size limit) sets no error on the file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
-        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + m_destination);
+        throw RuntimeError::concerning(RuntimeError::PathFileAccessError, m_destination);
 }
 
 void ReplacementFile::commit()

@@ -36,6 +36,10 @@ public:
     };
 
     RuntimeError(long number, QString description);
+    // The error with its standard description ("Overflow", "Type mismatch", ...).
+    explicit RuntimeError(Number number);
+    // The standard description with what it concerns: "File not found: <path>".
+    static RuntimeError concerning(Number number, const QString& subject);
 
     // The error any exception stands for: a RuntimeError itself, running out
     // of memory as OutOfMemory, anything else as InternalError with its text.

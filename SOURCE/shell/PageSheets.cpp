@@ -31,5 +31,5 @@ void PageSheets::finish()
 {
     m_printer.endDoc();
     if (m_printer.hasFailed())
-        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + m_pdfPath);
+        throw RuntimeError::concerning(RuntimeError::PathFileAccessError, m_pdfPath);
 }

@@ -58,7 +58,7 @@ public:
     void commit()
     {
         if (!FileSystem::fileExists(m_part) || FileSystem::fileSize(m_part) == 0)
-            throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + m_target);
+            throw RuntimeError::concerning(RuntimeError::PathFileAccessError, m_target);
         FileSystem::replaceFile(m_part, m_target);
         m_done = true;
     }
@@ -73,7 +73,7 @@ private:
 void checkFileName(const QString& name)
 {
     if (name.contains('/') || name.contains('\\') || name == "." || name == "..")
-        throw RuntimeError(RuntimeError::BadFileNameOrNumber, "Bad file name or number");
+        throw RuntimeError(RuntimeError::BadFileNameOrNumber);
 }
 }
 
@@ -113,7 +113,7 @@ void clsSEITENBEFEHLE::drucken()
     request.maxPage = std::max(1, n);
     request.fromPage = request.toPage = k;
     if (!DialogService::instance().printDialog(request))
-        throw RuntimeError(RuntimeError::CommonDialogCancelled, "Cancel was selected.");
+        throw RuntimeError(RuntimeError::CommonDialogCancelled);
     WaitCursor hourglass;
     const int first = request.allPages ? 1 : std::max(1, request.fromPage);
     const int last = request.allPages ? n : std::min(n, request.toPage);
@@ -130,7 +130,7 @@ void clsSEITENBEFEHLE::drucken()
             page->DRUCKEN(printer);
     printer.endDoc();
     if (part && printer.hasFailed())
-        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + request.pdfPath);
+        throw RuntimeError::concerning(RuntimeError::PathFileAccessError, request.pdfPath);
     if (part && first <= last)
         part->commit();
 }
@@ -160,7 +160,7 @@ void clsSEITENBEFEHLE::kopie()
     const QString target = FileSystem::join(folder, answer + ".bmp");
     PartFile part(target);
     if (shot.isNull() || !shot.save(part.path(), "BMP"))
-        throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + target);
+        throw RuntimeError::concerning(RuntimeError::PathFileAccessError, target);
     part.commit();
     EventWait::doEvents();
 }
@@ -197,11 +197,11 @@ void clsSEITENBEFEHLE::word()
         PartFile part(target);
         QTextDocumentWriter writer(part.path(), "odf");
         if (!writer.write(&document))
-            throw RuntimeError(RuntimeError::PathFileAccessError, "Path/File access error: " + target);
+            throw RuntimeError::concerning(RuntimeError::PathFileAccessError, target);
         part.commit();
     }
     if (!m_main.environment().openDocument(target))
-        throw RuntimeError(RuntimeError::CannotCreateObject, "ActiveX component can't create object: no application opens " + target);
+        throw RuntimeError::concerning(RuntimeError::CannotCreateObject, "no application opens " + target);
 }
 
 void clsSEITENBEFEHLE::schliessen()

@@ -629,7 +629,7 @@ void frmMAIN::openDocument(const QString& file, const QString& title)
     ErrorHandler handler(title);
     handler.step([&] {
         if (!FileSystem::fileExists(file))
-            throw RuntimeError(RuntimeError::FileNotFound, "File not found: " + file);
+            throw RuntimeError::concerning(RuntimeError::FileNotFound, file);
         if (!m_environment.openDocument(file))
             throw RuntimeError(RuntimeError::CannotCreateObject, "No application could be started to open " + file);
     });
