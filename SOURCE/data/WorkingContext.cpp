@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -102,7 +103,11 @@ void WorkingContext::checkWorkingCopy()
 
 bool WorkingContext::developmentContext() const
 {
-    return m_programFolder.contains("SOURCE", Qt::CaseInsensitive);
+    // A whole folder name, with either separator: "resources" or "Sources"
+    // in an installation's path is no development folder.
+    const QStringList folders = QString(m_programFolder).replace('\\', '/').split('/', Qt::SkipEmptyParts);
+    return std::any_of(folders.begin(), folders.end(),
+                       [](const QString& folder) { return folder.compare("SOURCE", Qt::CaseInsensitive) == 0; });
 }
 
 QString WorkingContext::LAENDEREINSTELLUNG(bool languageName) const

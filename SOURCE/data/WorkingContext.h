@@ -62,7 +62,7 @@ public:
     // Throws unless the working copy may replace the project database: the
     // engine reads it whole, and it holds the project's tables and columns.
     void checkWorkingCopy();
-    // Run from a folder whose path contains "SOURCE": no central or presets
+    // Run from below a folder named "SOURCE" (in any case): no central or presets
     // database; the presets come from the working copy.
     bool developmentContext() const;
     bool isEnglish() const { return m_sprache == English; }

@@ -40,7 +40,8 @@ private:
     void unloadInputForm();
     void enterStart();
     // The ID the input is stored under, asking before an existing record is
-    // overwritten; nothing when the user keeps it. existing tells which.
+    // overwritten; nothing when the user keeps it, or when a new record
+    // would need a number beyond the highest one. existing tells which.
     std::optional<std::int32_t> recordIdFor(const QString& code, bool& existing);
     // Writes the input under the ID in one transaction; false when nothing
     // was stored.
