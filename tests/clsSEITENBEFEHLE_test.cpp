@@ -4,6 +4,7 @@
 #include "FileSystem.h"
 #include "MainWindowFixture.h"
 #include "PdfText.h"
+#include "SmallDisk.h"
 #include "StatusPanel.h"
 #include "TestMain.h"
 #include "clsSEITENBEFEHLE.h"
@@ -66,6 +67,7 @@ private slots:
     void printing_data();
     void printing();
     void printCancelled();
+    void printingOnAFullDisk();
     void pageChoice_data();
     void pageChoice();
     void screenCopy();
@@ -128,6 +130,24 @@ void clsSEITENBEFEHLE_test::printCancelled()
     QVERIFY(!fixture.dialogs.messages().isEmpty());
     QVERIFY(!FileSystem::folderExists(fixture.dir.filePath("fehlt")));
     QCOMPARE(fixture.window->panel(11)->bevel(), StatusPanel::Bevel::Raised);
+}
+
+// A PDF cut short by a full disk is a failed print: the standard message
+// naming the file, and nothing half-written left.
+void clsSEITENBEFEHLE_test::printingOnAFullDisk()
+{
+    SmallDisk disk(256 * 1024);
+    REQUIRE_SMALL_DISK(disk);
+    for (int free : {12288, 8192, 4096}) {
+        QVERIFY(disk.leaveFree(free));
+        PagesFixture fixture;
+        const QString pdf = disk.filePath("Seiten.pdf");
+        fixture.dialogs.answerPrint(pdf);
+        fixture.window->stbMAIN_PanelClick(11);
+        QCOMPARE(fixture.dialogs.messages().size(), 1);
+        QVERIFY2(fixture.dialogs.messages()[0].text.contains(pdf), qPrintable(fixture.dialogs.messages()[0].text));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList({".filler"}));
+    }
 }
 
 void clsSEITENBEFEHLE_test::pageChoice_data()
