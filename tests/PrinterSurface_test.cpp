@@ -7,18 +7,19 @@
 #include "TestMain.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 class PrinterSurface_test : public QObject {
     Q_OBJECT
 
-    // Three sheets of text and lines, as a result page prints them.
+    // Ten sheets of text and lines, as a result page prints them (some 30 KB).
     static void printSheets(PrinterSurface& printer)
     {
         printer.setScaleMode(DrawingSurface::Millimeter);
         printer.setOrientation(PrinterSurface::Landscape);
-        for (int sheet = 0; sheet < 3; ++sheet) {
+        for (int sheet = 0; sheet < 10; ++sheet) {
             if (printer.hasOutput())
                 printer.newPage();
             for (int row = 0; row < 40; ++row) {
@@ -62,8 +63,9 @@ private slots:
         QString text;
         if (!pdfText(path, text))
             QSKIP("pdftotext is not installed");
-        QCOMPARE(text.count('\f'), 3);
-        QVERIFY(text.contains("Blatt 2, Zeile 39"));
+        QCOMPARE(text.count('\f'), 10);
+        QVERIFY(text.contains("Blatt 9, Zeile 39"));
+        QVERIFY(QFileInfo(path).size() > 12288);
     }
 };
 
