@@ -7,6 +7,7 @@
 #include "PdfText.h"
 #include "QtDialogService.h"
 #include "ResultPage.h"
+#include "SmallDisk.h"
 #include "StatusPanel.h"
 #include "TestMain.h"
 #include "clsSEITENBEFEHLE.h"
@@ -159,6 +160,7 @@ private slots:
     void pdfWithoutPrinterAsksBeforeReplacing_data();
     void pdfWithoutPrinterAsksBeforeReplacing();
     void pdfWithoutPrinterOffersThePages();
+    void printingOnAFullDisk();
     void pageChoice_data();
     void pageChoice();
     void screenCopy();
@@ -323,6 +325,24 @@ void clsSEITENBEFEHLE_test::pdfWithoutPrinterOffersThePages()
     QVERIFY(pdfText(pdf, text));
     QCOMPARE(text.count('\f'), 1);
     QVERIFY(text.contains(QString::fromUtf8("Datensätze B1, B2")));
+}
+
+// A PDF cut short by a full disk is a failed print: the standard message
+// naming the file, and nothing half-written left.
+void clsSEITENBEFEHLE_test::printingOnAFullDisk()
+{
+    SmallDisk disk(256 * 1024);
+    REQUIRE_SMALL_DISK(disk);
+    for (int free : {12288, 8192, 4096}) {
+        QVERIFY(disk.leaveFree(free));
+        PagesFixture fixture;
+        const QString pdf = disk.filePath("Seiten.pdf");
+        fixture.dialogs.answerPrint(pdf);
+        fixture.window->stbMAIN_PanelClick(11);
+        QCOMPARE(fixture.dialogs.messages().size(), 1);
+        QVERIFY2(fixture.dialogs.messages()[0].text.contains(pdf), qPrintable(fixture.dialogs.messages()[0].text));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList({".filler"}));
+    }
 }
 
 void clsSEITENBEFEHLE_test::pageChoice_data()

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLockFile>
 #include <algorithm>
 #include <sqlite3.h>
@@ -373,15 +374,15 @@ void WorkingContext::endRun()
     m_lock.reset();
 }
 
-void WorkingContext::startUnattended(const QString& projectDatabase, const QString& file,
-                                     std::optional<short> language)
+void WorkingContext::startUnattended(const QString& projectDatabase, const QString& file, const QLocale& locale,
+                                     const QString& bearbeiter)
 {
-    m_sprache = language.value_or(LAENDEREINSTELLUNG(true) == "en" ? English : German);
-    m_dezimalpunkt = LAENDEREINSTELLUNG(false);
+    m_sprache = locale.language() == QLocale::English ? English : German;
+    m_dezimalpunkt = locale.decimalPoint();
     Value::setDecimalSeparator(m_dezimalpunkt);
     const QString projectFolder = QFileInfo(projectDatabase).absolutePath();
     m_projekt = QDir(projectFolder).dirName();
     m_projektspfad = FileSystem::parentFolder(projectFolder);
-    m_bearbeiter = BENUTZER();
+    m_bearbeiter = bearbeiter;
     m_cnnX.open(Connection::connectionString(file));
 }

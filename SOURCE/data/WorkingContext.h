@@ -12,8 +12,8 @@
 
 #include <QString>
 #include <memory>
-#include <optional>
 
+class QLocale;
 class QLockFile;
 class StartupView;
 class SystemEnvironment;
@@ -92,10 +92,12 @@ public:
 
     // A run without the frame program and without a window (the command-line
     // evaluation): the project is the folder holding projectDatabase, the
-    // editor the user's log-on name, the language the given one or else the
-    // locale's, and cnnX is opened on file (the project database itself or a
-    // private copy of it). A file that is missing or no database throws.
-    void startUnattended(const QString& projectDatabase, const QString& file, std::optional<short> language);
+    // editor the given responsible person, the language (English or else
+    // German) and the decimal separator those of the given locale, and cnnX
+    // is opened on file (the project database itself or a private copy of
+    // it). A file that is missing or no database throws.
+    void startUnattended(const QString& projectDatabase, const QString& file, const QLocale& locale,
+                         const QString& bearbeiter);
 
 private:
     QString LAENDEREINSTELLUNG(bool languageName) const;
