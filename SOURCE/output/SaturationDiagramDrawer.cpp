@@ -52,55 +52,54 @@ void text(clsGRAFIK& grafik, double x, double y, QString markup, short halign, s
 }
 }
 
-// Occupied rectangles with a grid of cells over the plot, so that a label
-// is checked against its neighbours only.
+// The plot's occupied area as a raster of fine cells: a label is checked
+// cell by cell under it, however crowded the plot, in time of its own size.
 class SaturationDiagramDrawer::Occupancy {
 public:
     explicit Occupancy(const QRectF& area)
         : m_area(area),
-          m_columns(std::max(1, int(std::ceil(area.width() / Cell)))),
-          m_rows(std::max(1, int(std::ceil(area.height() / Cell)))),
-          m_cells(std::size_t(m_columns) * std::size_t(m_rows))
+          m_columns(std::max(1, int(std::ceil(area.width() / Cell)) + 1)),
+          m_rows(std::max(1, int(std::ceil(area.height() / Cell)) + 1)),
+          m_cells(std::size_t(m_columns) * std::size_t(m_rows), 0)
     {
     }
 
+    // Whether no cell under the rectangle is taken (cells it only touches count).
     bool free(const QRectF& rect) const
     {
-        bool clear = true;
-        visit(rect, [&](const std::vector<int>& cell) {
-            for (int index : cell)
-                if (m_rects[std::size_t(index)].intersects(rect))
-                    clear = false;
-        });
-        return clear;
+        const Span span = spanOf(rect);
+        for (int r = span.r0; r <= span.r1; ++r)
+            for (int c = span.c0; c <= span.c1; ++c)
+                if (m_cells[index(r, c)])
+                    return false;
+        return true;
     }
 
     void take(const QRectF& rect)
     {
-        const int index = int(m_rects.size());
-        m_rects.push_back(rect);
-        visit(rect, [&](std::vector<int>& cell) { cell.push_back(index); });
+        const Span span = spanOf(rect);
+        for (int r = span.r0; r <= span.r1; ++r)
+            for (int c = span.c0; c <= span.c1; ++c)
+                m_cells[index(r, c)] = 1;
     }
 
 private:
-    static constexpr double Cell = 3;
+    static constexpr double Cell = 0.25;   // millimetres
+    struct Span {
+        int c0, c1, r0, r1;
+    };
 
-    template<typename F>
-    void visit(const QRectF& rect, F&& f) const
+    Span spanOf(const QRectF& rect) const
     {
-        const int c0 = std::clamp(int((rect.left() - m_area.left()) / Cell), 0, m_columns - 1);
-        const int c1 = std::clamp(int((rect.right() - m_area.left()) / Cell), 0, m_columns - 1);
-        const int r0 = std::clamp(int((rect.top() - m_area.top()) / Cell), 0, m_rows - 1);
-        const int r1 = std::clamp(int((rect.bottom() - m_area.top()) / Cell), 0, m_rows - 1);
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c)
-                f(const_cast<std::vector<int>&>(m_cells[std::size_t(r) * std::size_t(m_columns) + std::size_t(c)]));
+        const auto column = [&](double x) { return std::clamp(int((x - m_area.left()) / Cell), 0, m_columns - 1); };
+        const auto row = [&](double y) { return std::clamp(int((y - m_area.top()) / Cell), 0, m_rows - 1); };
+        return {column(rect.left()), column(rect.right()), row(rect.top()), row(rect.bottom())};
     }
+    std::size_t index(int r, int c) const { return std::size_t(r) * std::size_t(m_columns) + std::size_t(c); }
 
     QRectF m_area;
     int m_columns, m_rows;
-    std::vector<std::vector<int>> m_cells;
-    std::vector<QRectF> m_rects;
+    std::vector<unsigned char> m_cells;
 };
 
 std::int32_t SaturationDiagramDrawer::warningColour()
