@@ -121,6 +121,11 @@ void mdiGRAFIK_test::menuShowsTheDiagram()
     QVERIFY(fixture.dialogs.shown().isEmpty());
     QCOMPARE(page->diagram().pointCount(), 3);
     QCOMPARE(page->diagram().leftOut(), 1);
+    QVERIFY(page->drawer().plotArea().width() > 150);
+    // The layout dialog's choices, as on the result pages.
+    page->KONTEXT(false, false, DrawingSurface::RGB(255, 255, 255), DrawingSurface::RGB(255, 255, 224));
+    QVERIFY(!page->headerShown());
+    QCOMPARE(page->picture()->image().pixelColor(2, 2), QColor(255, 255, 224));
     // A page of the page list, after the result pages.
     fixture.choose("mnuBERECHNEN");
     const QList<QMdiSubWindow*> pages = clsSEITENBEFEHLE::pageList(*window.mdiArea());

@@ -129,7 +129,11 @@ double SaturationDiagramDrawer::y(double rhoD) const
 
 void SaturationDiagramDrawer::draw(DrawingSurface& surface, const SaturationDiagram& diagram, const QRectF& frame)
 {
+    // The surface's settings as they were afterwards.
     const DrawingSurface::ScaleState scale = surface.scaleState();
+    const SurfaceFont previousFont = surface.font();
+    const std::int32_t previousColour = surface.foreColor();
+    const int previousStyle = surface.drawStyle(), previousWidth = surface.drawWidth();
     surface.setScaleMode(DrawingSurface::Millimeter);
     clsGRAFIK grafik;
     grafik.setEOBJEKT(&surface);
@@ -155,9 +159,13 @@ void SaturationDiagramDrawer::draw(DrawingSurface& surface, const SaturationDiag
                     QPointF(frame.right() - labelWidth - LabelGap - 1,
                             frame.bottom() - textHeight - TickGap - titleHeight - TitleGap));
 
-    axes(grafik, surface, diagram, frame);
+    axes(grafik, surface, frame);
     lines(grafik, surface, diagram);
     points(surface, diagram);
+    surface.setFont(previousFont);
+    surface.setForeColor(previousColour);
+    surface.setDrawStyle(previousStyle);
+    surface.setDrawWidth(previousWidth);
     surface.restoreScale(scale);
 }
 
@@ -193,8 +201,7 @@ double SaturationDiagramDrawer::legend(clsGRAFIK& grafik, DrawingSurface& surfac
     return (row + 1) * LegendRow;
 }
 
-void SaturationDiagramDrawer::axes(clsGRAFIK& grafik, DrawingSurface& surface, const SaturationDiagram& diagram,
-                                   const QRectF& frame)
+void SaturationDiagramDrawer::axes(clsGRAFIK& grafik, DrawingSurface& surface, const QRectF& frame)
 {
     lineSettings(grafik, 0, GridWidth, GridGrey);
     for (double tick : m_w.ticks())
@@ -213,7 +220,6 @@ void SaturationDiagramDrawer::axes(clsGRAFIK& grafik, DrawingSurface& surface, c
     font(grafik, TitleSize);
     text(grafik, m_plot.center().x(), m_plot.bottom() + TickGap + tickHeight + TitleGap / 2, "w [%]", 1, 0);
     text(grafik, frame.left(), m_plot.center().y(), QString::fromUtf8("{g,1}r{t,1}d [g/cm³]"), 1, 0, 90);
-    Q_UNUSED(diagram);
 }
 
 void SaturationDiagramDrawer::lines(clsGRAFIK& grafik, DrawingSurface& surface, const SaturationDiagram& diagram)

@@ -40,7 +40,7 @@ private:
     double x(double wPercent) const;
     double y(double rhoD) const;
     double legend(clsGRAFIK& grafik, DrawingSurface& surface, const SaturationDiagram& diagram, const QRectF& frame);
-    void axes(clsGRAFIK& grafik, DrawingSurface& surface, const SaturationDiagram& diagram, const QRectF& frame);
+    void axes(clsGRAFIK& grafik, DrawingSurface& surface, const QRectF& frame);
     void lines(clsGRAFIK& grafik, DrawingSurface& surface, const SaturationDiagram& diagram);
     void points(DrawingSurface& surface, const SaturationDiagram& diagram);
     // Whether a rectangle is clear of the visible lines.
