@@ -234,8 +234,18 @@ bool RecordCommands::store(std::int32_t id, bool existing)
     });
 }
 
+bool RecordCommands::mayDiscardInput(const QString& title)
+{
+    if (!m_input || !m_input->unsavedInput())
+        return true;
+    const QString question = m_main.context().text("Änderungen verwerfen?", "Discard changes?");
+    return DialogService::instance().msgBox(question, Msg::YesNo | Msg::Question, title) == Msg::Yes;
+}
+
 void RecordCommands::panelABBRECHEN()
 {
+    if (!mayDiscardInput(m_main.panel(9)->text()))
+        return;
     WaitCursor hourglass;
     unloadInputForm();
     enterStart();
