@@ -563,7 +563,7 @@ void mdiEINGABETest::cancelAsksBeforeDiscardingChanges()
     QCOMPARE(f.dialogs.messages().size(), 1);
     const auto shown = f.dialogs.messages().front();
     QCOMPARE(shown.text, language == "de" ? "Änderungen verwerfen?" : "Discard changes?");
-    QCOMPARE(shown.style, Msg::YesNo | Msg::Question);
+    QCOMPARE(shown.style, Msg::YesNo | Msg::Question | Msg::DefaultButton2);
     QCOMPARE(shown.title, language == "de" ? "Abbrechen" : "Cancel");
     QCOMPARE(f.window->records().inputForm() == &form, answer == Msg::No);
 }

@@ -239,7 +239,9 @@ bool RecordCommands::mayDiscardInput(const QString& title)
     if (!m_input || !m_input->unsavedInput())
         return true;
     const QString question = m_main.context().text("Änderungen verwerfen?", "Discard changes?");
-    return DialogService::instance().msgBox(question, Msg::YesNo | Msg::Question, title) == Msg::Yes;
+    // No is the default: Enter alone keeps what was typed.
+    return DialogService::instance().msgBox(question, Msg::YesNo | Msg::Question | Msg::DefaultButton2, title)
+           == Msg::Yes;
 }
 
 void RecordCommands::panelABBRECHEN()

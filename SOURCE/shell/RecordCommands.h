@@ -34,7 +34,7 @@ public:
     void panelABBRECHEN();
     // Whether the open input may be given up: true when there is none or it
     // holds no changes, else the user's answer to "Änderungen verwerfen?"
-    // (a message titled title). No keeps the form as it is.
+    // (a message titled title, No the default). No keeps the form as it is.
     bool mayDiscardInput(const QString& title);
 
 private:
