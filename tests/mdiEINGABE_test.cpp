@@ -1,5 +1,6 @@
-// The input form: its defaults, the volume, the code check, the length
-// limits, its keys and its layout.
+// The input form: its defaults, the volume, the container masses, the code
+// check, the length limits, its keys and its layout, pasting into the
+// emptied grid, and the question before typed input is discarded.
 #include "MainFixture.h"
 #include "QtGridWidget.h"
 #include "StatusPanel.h"
