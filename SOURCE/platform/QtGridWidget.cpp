@@ -236,13 +236,25 @@ int QtGridWidget::textPixels(const QString& text) const
     return m_metrics.horizontalAdvance(text) + 2 * CellPadding + (showGrid() ? 1 : 0);
 }
 
-// A column is as wide as it was set, or wider where a text needs it.
+// A column is as wide as it was set, or wider where a text needs it. Most
+// texts are short numbers: the sum of their characters' advances, rounded
+// as the text's own width is, tells without laying them out that they fit.
 void QtGridWidget::fitColumn(int column, const QString& text)
 {
     if (text.isEmpty())
         return;
+    const int width = columnWidth(column);
+    const double room = width - 2 * CellPadding - (showGrid() ? 1 : 0) + 0.5;
+    double estimate = 0;
+    for (const QChar c : text) {
+        estimate += c.unicode() < m_asciiAdvances.size() ? m_asciiAdvances[c.unicode()] : room;
+        if (estimate >= room)
+            break;
+    }
+    if (estimate < room)
+        return;
     const int needed = textPixels(text);
-    if (needed > columnWidth(column))
+    if (needed > width)
         setColumnWidth(column, needed);
 }
 
@@ -401,6 +413,9 @@ void QtGridWidget::setGridFont(const QFont& font)
 {
     setFont(font);
     m_metrics = QFontMetrics(font);
+    const QFontMetricsF exact(font);
+    for (std::size_t c = 0; c < m_asciiAdvances.size(); ++c)
+        m_asciiAdvances[c] = exact.horizontalAdvance(QChar(char16_t(c)));
     horizontalHeader()->setFont(font);
     verticalHeader()->setFont(font);
     verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);

@@ -12,6 +12,7 @@
 
 #include <QFontMetrics>
 #include <QTableWidget>
+#include <array>
 #include <vector>
 
 class QtGridWidget : public QTableWidget, public Grid {
@@ -114,6 +115,7 @@ private:
     std::vector<QString> m_fixedTexts;   // its data rows
     std::vector<Qt::Alignment> m_alignments;   // per table column
     QFontMetrics m_metrics{QFont()};
+    std::array<double, 128> m_asciiAdvances{};   // of the characters in the cells' font
     class Delegate;
     class FixedColumn;
 };
