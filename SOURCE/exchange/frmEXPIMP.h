@@ -59,18 +59,24 @@ public slots:
 
 protected:
     void done(int result) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
     void Form_Load();
+    bool isOtherProject(const QString& candidate) const;
     void openOtherProject(const QString& candidate);
+    void closeOtherProject();
     void showFolder(const QString& folder);
+    void showProjectsFolder();
 
     WorkingContext& m_context;
     QString& m_tag;
     std::unique_ptr<Connection> m_cnnEXP;
     bool m_changed = false;
     bool m_closed = false;
+    bool m_viewTaken = false;   // the user has moved in the folder tree
 
     QGroupBox* m_fraEXP;
     QGroupBox* m_fraIMP;
