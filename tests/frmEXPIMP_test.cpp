@@ -20,7 +20,6 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -299,24 +298,29 @@ void frmEXPIMPTest::treeStaysWhereTheUserPutIt()
     QTRY_VERIFY(tree.readDownToProjects());
     QTRY_VERIFY(tree.projectsOnTop());
     const QPoint point = tree.centre("P05");
-    const int position = tree.tree->verticalScrollBar()->value();
     QTest::mouseClick(tree.tree->viewport(), Qt::LeftButton, {}, point);
     QCOMPARE(tree.model->filePath(tree.tree->currentIndex()), tree.fixture->folder("P05"));
     // Opening the folder reads it; the view stays, so a second click finds it again.
     QTest::mouseDClick(tree.tree->viewport(), Qt::LeftButton, {}, point);
     QTRY_VERIFY(tree.read(tree.fixture->folder("P05")));
     QCoreApplication::processEvents();
-    QCOMPARE(tree.tree->verticalScrollBar()->value(), position);
+    QCOMPARE(tree.folderAt(QPoint(4, 4)), tree.fixture->projectsFolder());
     QCOMPARE(tree.folderAt(point), tree.fixture->folder("P05"));
-    // So does a change in the projects folder.
-    tree.loaded->clear();
-    QDir().mkpath(tree.fixture->folder("ZZ"));
-    QTRY_VERIFY(tree.read(tree.fixture->projectsFolder()));
-    QCoreApplication::processEvents();
-    QCOMPARE(tree.tree->verticalScrollBar()->value(), position);
+    // So it does when folders come and go in the projects folder and above it.
+    const QString above = tree.fixture->installation->root() + "/AAA";
+    for (const QString& folder : {tree.fixture->projectsFolder() + "/AAA", above, above}) {
+        tree.loaded->clear();
+        if (QDir(folder).exists())
+            QVERIFY(QDir().rmdir(folder));
+        else
+            QVERIFY(QDir().mkdir(folder));
+        QTRY_VERIFY(tree.read(QFileInfo(folder).path()));
+        QCoreApplication::processEvents();
+        QCOMPARE(tree.folderAt(QPoint(4, 4)), tree.fixture->projectsFolder());
+    }
     QTest::mouseClick(tree.tree->viewport(), Qt::LeftButton, {}, tree.centre("P06"));
     QCOMPARE(tree.model->filePath(tree.tree->currentIndex()), tree.fixture->folder("P06"));
-    QCOMPARE(tree.folderAt(point), tree.fixture->folder("P05"));
+    QCOMPARE(tree.folderAt(point + QPoint(0, tree.rowHeight())), tree.fixture->folder("P05"));
 }
 
 void frmEXPIMPTest::workingCopyFolderOffersNothing()

@@ -122,16 +122,20 @@ void frmEXPIMP::createControls()
     grid->setColumnStretch(2, 1);
     resize(760, 520);
 
-    // The folders come in while the dialog shows, and each arrival or
-    // sorting moves the rows below it: until the user moves in the tree,
-    // the projects folder is kept on top. From then on the view stays where
-    // the user put it.
-    const auto keepProjectsOnTop = [this] {
-        if (!m_viewTaken)
-            showProjectsFolder();
-    };
-    connect(m_folders, &QFileSystemModel::rowsInserted, this, keepProjectsOnTop);
-    connect(m_folders, &QFileSystemModel::layoutChanged, this, keepProjectsOnTop);
+    // The folders come in while the dialog shows, and each arrival, removal
+    // or sorting moves the rows below it. The row on top stays on top: the
+    // projects folder until the user moves in the tree, from then on the
+    // row the user scrolled there.
+    for (const auto changing : {&QFileSystemModel::rowsAboutToBeInserted, &QFileSystemModel::rowsAboutToBeRemoved})
+        connect(m_folders, changing, this, [this] { m_foldersChanging = true; });
+    connect(m_folders, &QFileSystemModel::layoutAboutToBeChanged, this, [this] { m_foldersChanging = true; });
+    for (const auto changed : {&QFileSystemModel::rowsInserted, &QFileSystemModel::rowsRemoved})
+        connect(m_folders, changed, this, &frmEXPIMP::restoreTopRow);
+    connect(m_folders, &QFileSystemModel::layoutChanged, this, &frmEXPIMP::restoreTopRow);
+    connect(m_dirEXP->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_viewTaken && !m_foldersChanging)
+            m_topRow = m_dirEXP->indexAt(QPoint(1, 1));
+    });
     for (QObject* part : {static_cast<QObject*>(m_dirEXP), static_cast<QObject*>(m_dirEXP->viewport()),
                           static_cast<QObject*>(m_dirEXP->verticalScrollBar())})
         part->installEventFilter(this);
@@ -164,14 +168,15 @@ void frmEXPIMP::showFolder(const QString& folder)
         throw RuntimeError::concerning(RuntimeError::PathNotFound, folder);
     m_dirEXP->setCurrentIndex(index);
     m_dirEXP->expand(index);
-    m_dirEXP->scrollTo(index, QAbstractItemView::PositionAtTop);
+    m_topRow = index;
+    restoreTopRow();
 }
 
-void frmEXPIMP::showProjectsFolder()
+void frmEXPIMP::restoreTopRow()
 {
-    const QModelIndex index = m_folders->index(m_context.PROJEKTSPFAD());
-    if (index.isValid())
-        m_dirEXP->scrollTo(index, QAbstractItemView::PositionAtTop);
+    m_foldersChanging = false;
+    if (m_topRow.isValid())
+        m_dirEXP->scrollTo(m_topRow, QAbstractItemView::PositionAtTop);
 }
 
 void frmEXPIMP::showEvent(QShowEvent* event)
@@ -179,7 +184,7 @@ void frmEXPIMP::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // Only now has the tree its height.
     if (!m_viewTaken)
-        showProjectsFolder();
+        restoreTopRow();
 }
 
 bool frmEXPIMP::eventFilter(QObject* watched, QEvent* event)

@@ -11,6 +11,7 @@
 #include "Connection.h"
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <memory>
 
 class QFileSystemModel;
@@ -69,7 +70,7 @@ private:
     void openOtherProject(const QString& candidate);
     void closeOtherProject();
     void showFolder(const QString& folder);
-    void showProjectsFolder();
+    void restoreTopRow();
 
     WorkingContext& m_context;
     QString& m_tag;
@@ -77,6 +78,8 @@ private:
     bool m_changed = false;
     bool m_closed = false;
     bool m_viewTaken = false;   // the user has moved in the folder tree
+    QPersistentModelIndex m_topRow;   // the folder tree's row to keep on top
+    bool m_foldersChanging = false;   // the tree's rows are being changed
 
     QGroupBox* m_fraEXP;
     QGroupBox* m_fraIMP;
