@@ -8,6 +8,7 @@
 #include "Grid.h"
 #include "RuntimeError.h"
 #include "Schema.h"
+#include "Transaction.h"
 #include "WorkingContext.h"
 
 #include <QCoreApplication>
@@ -55,13 +56,13 @@ void dataError(const QString& text)
 
 // ---------------------------------------------------------------- statements
 
-void clsDATEN::Statement::add(const QString& part)
+void clsDATEN::Query::add(const QString& part)
 {
     text += part;
     sql += part;
 }
 
-void clsDATEN::Statement::addValue(const Value& value, const QString& shown)
+void clsDATEN::Query::addValue(const Value& value, const QString& shown)
 {
     text += shown;
     sql += QLatin1Char('?');
@@ -75,9 +76,9 @@ clsDATEN::KeyPairs clsDATEN::keyPairs(const QString& SPI1, const Key& SPI1W, con
     return {KeyPair{SPI1, SPI1W}, KeyPair{SPI2, SPI2W}, KeyPair{SPI3, SPI3W}, KeyPair{SPI4, SPI4W}};
 }
 
-clsDATEN::Statement clsDATEN::selection(const Binding& binding, const QString& SPV, const KeyPairs& keys)
+clsDATEN::Query clsDATEN::selection(const Binding& binding, const QString& SPV, const KeyPairs& keys)
 {
-    Statement statement;
+    Query statement;
     statement.add("SELECT [" + SPV + "]");
     if (!binding.ESPID.isEmpty())
         statement.add(",[" + binding.ESPID + "]");
@@ -146,7 +147,7 @@ const clsDATEN::KeyPairs& clsDATEN::reportSelection(const QString& SPV, const QS
     return reportSelection(SPV, keys);
 }
 
-void clsDATEN::report(const Statement& statement)
+void clsDATEN::report(const Query& statement)
 {
     m_reported.isSelection = false;
     m_reported.text = statement.text;
@@ -159,7 +160,7 @@ QString clsDATEN::lastStatement() const
     return m_reported.text;
 }
 
-Recordset clsDATEN::open(const Statement& statement)
+Recordset clsDATEN::open(const Query& statement)
 {
     return Recordset(connection(), statement.sql, statement.parameters);
 }
@@ -171,7 +172,7 @@ clsDATEN::clsDATEN(WorkingContext& context) : m_context(context), m_connection(&
     ErrorHandler handler(DataErrorTitle);
     // One step: after a failure there is nothing to read, whatever the answer.
     handler.step([&] {
-        Statement statement;
+        Query statement;
         statement.add("SELECT [" + ESPID() + "] FROM [" + ETABELLE() + "] WHERE [AKT]=true");
         report(statement);
         Recordset active = open(statement);
@@ -253,7 +254,7 @@ Recordset clsDATEN::DT(const QString& SPV, const QString& SPI1, const Key& SPI1W
                        const Key& SPI2W, const QString& SPI3, const Key& SPI3W, const QString& SPI4,
                        const Key& SPI4W)
 {
-    const Statement statement = selection(m_binding, SPV, keyPairs(SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W));
+    const Query statement = selection(m_binding, SPV, keyPairs(SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W));
     report(statement);
     return open(statement);
 }
@@ -303,59 +304,39 @@ bool clsDATEN::SPALTELESEN(const QString& SPV, std::span<Value> values, const Ke
 void clsDATEN::writeSelection(const QString& SPV, std::span<const Value> values, const KeyPairs& selected)
 {
     const KeyPairs keys = selected;   // events run between rows; the keys stay ours
-    Connection& database = connection();
     // The rows of one transfer reach the file together, and a failed transfer
-    // changes nothing: within a transaction begun before, up to a savepoint.
-    const bool outermost = !database.inTransaction();
-    database.beginTransaction();
-    try {
-        if (!outermost)
-            database.execute("SAVEPOINT [transfer]");
-        Recordset rows = open(selection(m_binding, SPV, keys));
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            m_element = i;
-            if (rows.IsEOF())
-                rows.AddNew();
-            else if (i == 0)
-                rows.MoveFirst();
-            // Fields by name: a key column that is also the value column is
-            // one field, and the key's value, stored last, is what it keeps.
-            rows.SetField(0, stored(values[i]));
-            // A table without a record key (the presets) is written by its keys alone.
-            if (!m_binding.ESPID.isEmpty())
-                rows.SetField(m_binding.ESPID, Value(m_binding.ESPIDW));
-            for (const KeyPair& key : keys)
-                if (key.value)
-                    rows.SetField(key.name, *key.value);
-            for (int k = 0; k < 3; ++k)
-                if (!m_binding.ESPK[k].isEmpty() && !m_binding.ESPKW[k].isEmpty())
-                    rows.SetField(m_binding.ESPK[k], Value(m_binding.ESPKW[k]));
-            rows.Update();
-            if (!rows.IsEOF())
-                rows.MoveNext();
-            letEventsRun();
-        }
-        m_element = std::size_t(-1);
-        while (!rows.IsEOF()) {
-            rows.Delete();
+    // changes nothing (within a transaction begun before, up to a savepoint).
+    Transaction transaction(connection());
+    Recordset rows = open(selection(m_binding, SPV, keys));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        m_element = i;
+        if (rows.IsEOF())
+            rows.AddNew();
+        else if (i == 0)
+            rows.MoveFirst();
+        // Fields by name: a key column that is also the value column is
+        // one field, and the key's value, stored last, is what it keeps.
+        rows.SetField(0, stored(values[i]));
+        // A table without a record key (the presets) is written by its keys alone.
+        if (!m_binding.ESPID.isEmpty())
+            rows.SetField(m_binding.ESPID, Value(m_binding.ESPIDW));
+        for (const KeyPair& key : keys)
+            if (key.value)
+                rows.SetField(key.name, *key.value);
+        for (int k = 0; k < 3; ++k)
+            if (!m_binding.ESPK[k].isEmpty() && !m_binding.ESPKW[k].isEmpty())
+                rows.SetField(m_binding.ESPK[k], Value(m_binding.ESPKW[k]));
+        rows.Update();
+        if (!rows.IsEOF())
             rows.MoveNext();
-        }
-        if (!outermost)
-            database.execute("RELEASE [transfer]");
-        database.commit();
-    } catch (...) {
-        try {
-            if (outermost) {
-                database.rollback();
-            } else {
-                database.commit();
-                database.execute("ROLLBACK TO [transfer]");
-                database.execute("RELEASE [transfer]");
-            }
-        } catch (...) {
-        }
-        throw;
+        letEventsRun();
     }
+    m_element = std::size_t(-1);
+    while (!rows.IsEOF()) {
+        rows.Delete();
+        rows.MoveNext();
+    }
+    transaction.commit();
 }
 
 void clsDATEN::readSelection(const QString& SPV, std::span<Value> values, const KeyPairs& keys)
@@ -750,7 +731,7 @@ void clsDATEN::index(Number& MINI, Number& MAXI, Number& AN, const KeyPairs& key
     while (last + 1 < 4 && !keys[last + 1].name.isEmpty())
         ++last;
     const QString& column = keys[last].name;
-    Statement statement;
+    Query statement;
     statement.add("SELECT [" + column + "] FROM " + m_binding.ETABELLE);
     bool where = false;
     const auto condition = [&](const QString& part) {
@@ -870,7 +851,7 @@ void clsDATEN::INDEXL(std::int32_t& MINI, std::int32_t& MAXI, std::int32_t& AN, 
 void clsDATEN::LID(std::vector<std::int32_t>& ID, bool AKT)
 {
     const QString& key = m_binding.ESPID;
-    Statement statement;
+    Query statement;
     statement.add(AKT ? "SELECT [" + key + "] FROM [" + ETABELLE() + "] WHERE [AKT]=true and [" + key
                             + "]<>0 ORDER BY [" + key + "]"
                       : "SELECT [" + key + "] FROM [" + ETABELLE() + "] WHERE [" + key + "]<>0 ORDER BY [KEN]");
@@ -886,7 +867,7 @@ void clsDATEN::LID(std::vector<std::int32_t>& ID, bool AKT)
 void clsDATEN::LKEN(QStringList& KEN, bool AKT)
 {
     const QString& key = m_binding.ESPID;
-    Statement statement;
+    Query statement;
     statement.add(AKT ? "SELECT [KEN] FROM [" + ETABELLE() + "] WHERE [AKT]=true and [" + key
                             + "]<>0 ORDER BY [" + key + "]"
                       : "SELECT [KEN] FROM [" + ETABELLE() + "] WHERE [" + key + "]<>0 ORDER BY [KEN]");
@@ -911,7 +892,7 @@ bool clsDATEN::IDKRIT(std::vector<std::int32_t>& IDKR, std::array<Criterion, 4>&
             criterion.SPO = "=";
     }
 
-    Statement statement;
+    Query statement;
     statement.add("SELECT [ID]");
     for (const Criterion& criterion : criteria)
         if (!criterion.SPF.isEmpty())
