@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,12 +51,23 @@ struct PagesFixture : MainWindowFixture {
     QTemporaryDir dir;
 };
 
-QString zipEntry(const QString& archive, const QString& entry)
+// What unzip writes for the arguments; false with the reason when unzip is
+// missing or fails, as on an archive that is not whole.
+bool unzip(const QStringList& arguments, QString& output)
 {
-    QProcess unzip;
-    unzip.start("unzip", {"-p", archive, entry});
-    unzip.waitForFinished();
-    return QString::fromUtf8(unzip.readAllStandardOutput());
+    const QString program = QStandardPaths::findExecutable("unzip");
+    if (program.isEmpty()) {
+        output = "unzip is not installed (tools/build.sh installs it)";
+        return false;
+    }
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished();
+    output = QString::fromUtf8(process.readAllStandardOutput());
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+        return true;
+    output = "unzip " + arguments.join(' ') + " failed: " + QString::fromLocal8Bit(process.readAllStandardError());
+    return false;
 }
 }
 
@@ -109,8 +121,7 @@ void clsSEITENBEFEHLE_test::printing()
     QVERIFY(fixture.dialogs.messages().isEmpty());
     QCOMPARE(QDir(fixture.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Seiten.pdf"}));
     QString text;
-    if (!pdfText(pdf, text))
-        QSKIP("pdftotext is not installed");
+    QVERIFY(pdfText(pdf, text));
     QCOMPARE(text.count('\f'), int(singlePrinted) + int(multiplePrinted));
     QCOMPARE(text.contains(QString::fromUtf8("Datensatz B1\n")) || text.contains(QString::fromUtf8("Datensatz B1 ")),
              singlePrinted);
@@ -199,15 +210,13 @@ void clsSEITENBEFEHLE_test::pagePicturesInADocument()
     QCOMPARE(fixture.env.opened.size(), 1);
     const QString document = fixture.env.opened[0];
     QVERIFY(document.endsWith(".odt"));
-    const QString content = zipEntry(document, "content.xml");
-    if (content.isEmpty())
-        QSKIP("unzip is not installed");
+    QString content;
+    QVERIFY2(unzip({"-p", document, "content.xml"}, content), qPrintable(content));
     QVERIFY(content.contains("picBILD11"));
     QCOMPARE(content.count("<draw:image"), 1);
-    QProcess list;
-    list.start("unzip", {"-Z1", document});
-    list.waitForFinished();
-    const QStringList entries = QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QString listing;
+    QVERIFY2(unzip({"-Z1", document}, listing), qPrintable(listing));
+    const QStringList entries = listing.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(entries.filter("Pictures/").size(), 1);
     QFile::remove(document);
     // No application to open it: the command's error message.
