@@ -93,8 +93,10 @@ void DataCommand::dropRows()
     ++s_generation;
 }
 
-// The held-back writes belong to the innermost transaction open: any
-// statement that begins or ends one gets them into the file or drops them.
+// Another statement sees the held-back writes in the file, and one that is
+// not a SELECT may change the rows, which are then read anew. The writes
+// held back thus always belong to the innermost transaction open, and a
+// rollback drops them unwritten.
 void DataCommand::beforeStatement(const QString& sql)
 {
     if (m_busy || m_rows.empty())

@@ -220,8 +220,8 @@ private:
     const KeyPairs& reportSelection(const QString& SPV, const QString& SPI1, const Key& SPI1W, const QString& SPI2,
                                     const Key& SPI2W, const QString& SPI3, const Key& SPI3W, const QString& SPI4,
                                     const Key& SPI4W);
-    void report(const Query& statement);
-    Recordset open(const Query& statement);
+    void report(const Query& query);
+    Recordset open(const Query& query);
 
     bool SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values, const KeyPairs& selected);
     // SPALTESCHREIBEN that throws; m_element tells the value that failed.
