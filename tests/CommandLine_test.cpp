@@ -91,11 +91,10 @@ char fileKind(const QString& path)
          : S_ISDIR(status.st_mode) ? 'd' : '?';
 }
 
-// A PDF's text, or a skip when pdftotext is missing.
+// A PDF's text; the test fails when it cannot be read.
 #define REQUIRE_PDF_TEXT(text, path)                                                                   \
     QString text;                                                                                      \
-    if (!pdfText(path, text))                                                                          \
-        QSKIP("pdftotext is not installed");
+    QVERIFY(pdfText(path, text));
 }
 
 class CommandLine_test : public QObject {
