@@ -15,6 +15,7 @@ struct Parser : QCommandLineParser {
     const QCommandLineOption csv{"csv", {}, "FILE"};
     const QCommandLineOption pdf{"pdf", {}, "FILE"};
     const QCommandLineOption multiple{"multiple"};
+    const QCommandLineOption diagram{"diagram"};
     const QCommandLineOption lang{"lang", {}, "LANGUAGE"};
     const QCommandLineOption bearbeiter{"bearbeiter", {}, "NAME"};
     const QCommandLineOption quiet{"quiet"};
@@ -23,7 +24,7 @@ struct Parser : QCommandLineParser {
     Parser()
     {
         setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        addOptions({evaluate, record, dryRun, csv, pdf, multiple, lang, bearbeiter, quiet, help});
+        addOptions({evaluate, record, dryRun, csv, pdf, multiple, diagram, lang, bearbeiter, quiet, help});
     }
 };
 }
@@ -67,6 +68,11 @@ bool EvaluationOptions::parse(const QStringList& arguments, QString& error)
     multiple = parser.isSet(parser.multiple);
     if (multiple && pdf.isEmpty()) {
         error = "Option 'multiple' needs --pdf.";
+        return false;
+    }
+    diagram = parser.isSet(parser.diagram);
+    if (diagram && pdf.isEmpty()) {
+        error = "Option 'diagram' needs --pdf.";
         return false;
     }
     if (parser.isSet(parser.lang)) {
@@ -119,6 +125,12 @@ Options (with one dash or two):
                          record, in the order of their codes
   --multiple             with --pdf: then the multiple-evaluation sheet over
                          all these records
+  --diagram              with --pdf: after each record's sheet its diagram
+                         of dry density against water content with the
+                         lines of 100, 90 and 80 % saturation (as
+                         "Eingabegrafik" prints it); with --multiple also
+                         the diagram of all these records after the
+                         multiple-evaluation sheet
   --lang de|en           language of the sheets' texts and of the notes, and
                          the decimal separator and date format of the sheets
                          as the locale of that language gives them (default:

@@ -14,6 +14,7 @@ public:
     QString csv;                    // empty: none; "-": standard output
     QString pdf;                    // empty: none
     bool multiple = false;          // the multiple-evaluation sheet too
+    bool diagram = false;           // each sheet followed by its diagram
     std::optional<short> language;  // WorkingContext::German or English; none: the locale's
     QString bearbeiter;             // the responsible person on the sheets; default: the log-on name
     bool quiet = false;

@@ -191,6 +191,7 @@ void frmMAIN::createMenus()
     connectCommand("mnuNEUBERECHNEN", [this] { m_auswerten->mnuNEUBERECHNEN_Click(); });
     connectCommand("mnuBERECHNEN", [this] { m_auswerten->mnuBERECHNEN_Click(); });
     connectCommand("mnuMBERECHNEN", [this] { m_auswerten->mnuMBERECHNEN_Click(); });
+    connectCommand("mnuEINGABEGRAFIK", [this] { m_auswerten->mnuEINGABEGRAFIK_Click(); });
     connectCommand("mnuVVORGABEN", [this] { mnuVVORGABEN_Click(); });
     connect(menu("mnuFRAGEZEICHEN"), &QMenu::aboutToShow, this, &frmMAIN::mnuFRAGEZEICHEN_Click);
     connectCommand("mnuHILFE", [this] { mnuHILFE_Click(); });
