@@ -11,7 +11,8 @@ const QString Evaluate = QStringLiteral("evaluate");
 bool EvaluationOptions::requested(const QStringList& arguments)
 {
     for (const QString& argument : arguments.mid(1))
-        if (argument == "--evaluate" || argument.startsWith("--evaluate=") || argument == "--help" || argument == "-h")
+        if (argument == "--evaluate" || argument.startsWith("--evaluate=") || argument == "--help" || argument == "-h"
+            || argument == "--version")
             return true;
     return false;
 }
@@ -29,13 +30,15 @@ bool EvaluationOptions::parse(const QStringList& arguments, QString& error)
     const QCommandLineOption lang("lang", {}, "LANGUAGE");
     const QCommandLineOption quiet("quiet");
     const QCommandLineOption help(QStringList{"h", "help"});
-    parser.addOptions({evaluate, record, dryRun, csv, pdf, multiple, lang, quiet, help});
+    const QCommandLineOption version("version");
+    parser.addOptions({evaluate, record, dryRun, csv, pdf, multiple, lang, quiet, help, version});
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
     }
     this->help = parser.isSet(help);
-    if (this->help)
+    this->version = parser.isSet(version);
+    if (this->help || this->version)
         return true;
     if (!parser.positionalArguments().isEmpty()) {
         error = "Unexpected argument '" + parser.positionalArguments().first() + "'.";
@@ -111,6 +114,7 @@ Options:
                          progress is shown only when standard error is a
                          terminal
   -h, --help             this text
+  --version              the program's version
 
 Records are taken in the order of their codes. Specimens whose inputs or
 results are impossible or suspicious get a note (a mass left empty and read

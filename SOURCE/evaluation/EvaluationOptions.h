@@ -17,9 +17,10 @@ public:
     std::optional<short> language;  // WorkingContext::German or English; none: the locale's
     bool quiet = false;
     bool help = false;
+    bool version = false;
 
     // Whether the arguments (the program name first) ask for a command-line
-    // run rather than the desktop: they hold --evaluate or --help.
+    // run rather than the desktop: they hold --evaluate, --help or --version.
     static bool requested(const QStringList& arguments);
 
     // Reads the arguments (the program name first). Returns false with a
