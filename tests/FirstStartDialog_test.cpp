@@ -149,6 +149,24 @@ private slots:
         QVERIFY(!QFile::exists(path("lab/daten/ARCHIV.mdb")));
     }
 
+    // Return, as the dialog opens, starts with the demo: it does not open a
+    // folder dialog.
+    void returnStartsTheDemo()
+    {
+        TestEnvironment env;
+        ScriptedDialogService dialogs;
+        FirstStartDialog dialog(m_programFolder, env);
+        dialog.findChild<QLineEdit*>("demoFolder")->setText(path("demo"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, Qt::Key_Return);
+        QCOMPARE(dialogs.shown().size(), 0);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(QFile::exists(path("demo/PROJEKTE/TE0000.00/VALDOR.mdb")));
+    }
+
     // No folder for the demo: said, nothing laid out.
     void demoWithoutFolder()
     {

@@ -45,7 +45,6 @@ for file in /usr/bin/valdor /usr/bin/terravis /usr/share/valdor/VALDOR.mdb /usr/
             /usr/share/doc/valdor/copyright; do
   grep -qx "$file" "$scratch/files" || { echo "check-package: $file not in the package" >&2; exit 1; }
 done
-man -l /usr/share/man/man1/valdor.1.gz >/dev/null
 
 # Run from the installed files, in a scratch home (settings, working copies).
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share"

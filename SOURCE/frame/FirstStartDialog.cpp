@@ -55,6 +55,8 @@ FirstStartDialog::FirstStartDialog(QString programFolder, SystemEnvironment& env
         auto* choose = new QPushButton("…");
         choose->setObjectName(field->objectName() + "Choose");
         choose->setMaximumWidth(40);
+        // Return starts VALDOR, also when a "…" button has the focus.
+        choose->setAutoDefault(false);
         connect(choose, &QPushButton::clicked, this, [this, field] { browse(field); });
         existing->addWidget(field, row, 1);
         existing->addWidget(choose, row++, 2);
@@ -65,6 +67,7 @@ FirstStartDialog::FirstStartDialog(QString programFolder, SystemEnvironment& env
     QPushButton* start = buttons->addButton(text("VALDOR starten", "Start VALDOR"), QDialogButtonBox::AcceptRole);
     start->setObjectName("start");
     start->setDefault(true);
+    start->setFocus();
     buttons->addButton(text("Abbrechen", "Cancel"), QDialogButtonBox::RejectRole)->setObjectName("cancel");
     connect(buttons, &QDialogButtonBox::accepted, this, &FirstStartDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &FirstStartDialog::reject);
