@@ -20,6 +20,7 @@
 // other arrays), ELST1, ELST2, ELSTTT, ELCBO, ELSTYP, ELA, ELFORMAT,
 // SCHRIFTEINSTELLUNGEN, BESCHRIFTEN; AKTUALISIEREN after loading data.
 #include "MarkupFonts.h"
+#include "QtGridWidget.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,7 +31,6 @@
 class PictureSurface;
 class QComboBox;
 class QLineEdit;
-class QtGridWidget;
 
 class clsFLX : public QObject {
     Q_OBJECT
