@@ -55,7 +55,7 @@ valdor --evaluate "$scratch/demo/PROJEKTE/TE0000.00/VALDOR.mdb" --csv "$scratch/
 grep -q '^B1-3.2,0,' "$scratch/results.csv"
 echo "check-package: valdor --evaluate ran from the installed files"
 
-dpkg --purge valdor
+dpkg -r valdor
 left=()
 while read -r file; do
   if [ -e "$file" ] && [ ! -d "$file" ]; then left+=("$file"); fi
