@@ -14,6 +14,7 @@
 #include "ResultPage.h"
 #include "RuntimeError.h"
 #include "clsKOMPRIMIEREN.h"
+#include "frmAUSWAHL.h"
 #include "frmINFO.h"
 #include "frmMAIN.h"
 #include "mdiAUTOSTART.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -113,6 +115,10 @@ private slots:
     void captions();
     void panelTexts_data();
     void panelTexts();
+    void withoutAcceleratorMarker_data();
+    void withoutAcceleratorMarker();
+    void messageTitlesShowNoMarker_data();
+    void messageTitlesShowNoMarker();
     void designState();
     void startScreenShownAtStart();
     void windowStates_data();
@@ -245,6 +251,71 @@ void frmMAINTest::panelTexts()
     QCOMPARE(panel->objectName(), QString("stbMAIN_%1").arg(number));
     QCOMPARE(panel->text(), text);
     QCOMPARE(panel->toolTip(), toolTip);
+}
+
+void frmMAINTest::withoutAcceleratorMarker_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("first letter") << "&Speichern" << "Speichern";
+    QTest::newRow("umlaut") << QString::fromUtf8("&Öffnen") << QString::fromUtf8("Öffnen");
+    QTest::newRow("inside") << "Export-&Inf.system" << "Export-Inf.system";
+    QTest::newRow("later word") << "Calculate &First" << "Calculate First";
+    QTest::newRow("question mark") << "&?" << "?";
+    QTest::newRow("none") << "Tools" << "Tools";
+    QTest::newRow("doubled") << "Mess&&Wert" << "Mess&Wert";
+    QTest::newRow("doubled, then marker") << "&&&Neu" << "&Neu";
+    QTest::newRow("at the end") << "Ende&" << "Ende";
+}
+
+void frmMAINTest::withoutAcceleratorMarker()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, title);
+    QCOMPARE(frmMAIN::withoutAcceleratorMarker(caption), title);
+}
+
+// Message titles made from a menu caption show it without its marker.
+void frmMAINTest::messageTitlesShowNoMarker_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("de Öffnen") << "de" << "open" << QString::fromUtf8("Öffnen");
+    QTest::newRow("en Open") << "en" << "open" << "Open";
+    QTest::newRow("de Alt+Q") << "de" << "quit" << "Beenden";
+    QTest::newRow("en Alt+Q") << "en" << "quit" << "Quit";
+}
+
+void frmMAINTest::messageTitlesShowNoMarker()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    Fixture fixture(language);
+    frmMAIN& window = fixture.start();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (command == "open") {
+        // OK in the selection dialog with no record chosen: "no current record".
+        fixture.dialogs.handleDialog([](QDialog& dialog) {
+            auto& selection = static_cast<frmAUSWAHL&>(dialog);
+            selection.show();
+            selection.lstKEN()->clearSelection();
+            QTest::mouseClick(selection.cmdOK(), Qt::LeftButton);
+            return dialog.result();
+        });
+        window.action("mnuOEFFNEN")->trigger();
+    } else {
+        // Unsaved changes: Alt+Q asks whether to save them; Cancel stays.
+        fixture.change();
+        fixture.dialogs.answer(Msg::Cancel);
+        QTest::keyClick(window.startScreen(), Qt::Key_Q, Qt::AltModifier);
+    }
+    const auto messages = fixture.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].title, title);
+    QVERIFY(window.isVisible());
 }
 
 void frmMAINTest::designState()
@@ -522,7 +593,7 @@ void frmMAINTest::closing()
         const bool english = language == "en";
         QCOMPARE(messages[0].text, english ? QString("Do you want to save changes to project TE0000.00?")
                                            : QString("Sollen die Änderungen in Projekt TE0000.00 gespeichert werden?"));
-        QCOMPARE(messages[0].title, english ? QString("&Quit") : QString("&Beenden"));
+        QCOMPARE(messages[0].title, english ? QString("Quit") : QString("Beenden"));
         QCOMPARE(messages[0].buttons(), int(Msg::YesNoCancel));
         QCOMPARE(messages[0].icon(), int(Msg::Question));
     }
@@ -682,12 +753,12 @@ void frmMAINTest::saveAboveLimit()
     const QString shown = Value(size).toText();
     QCOMPARE(messages[0].text, english ? "Database reaches " + shown + " MB! \nDo you want to compact the file?"
                                        : "Datenbank hat " + shown + " MB erreicht! \nSoll die Datei komprimiert werden?");
-    QCOMPARE(messages[0].title, english ? QString("&Save") : QString("&Speichern"));
+    QCOMPARE(messages[0].title, english ? QString("Save") : QString("Speichern"));
     QCOMPARE(messages[0].style, int(Msg::YesNo | Msg::Question | Msg::HelpButton));
     QCOMPARE(messages[0].helpFile, fixture.installation->programFolder() + "/VALDOR.hlp");
     QCOMPARE(messages[0].helpContext, 34);
     if (answer == Msg::Yes) {
-        QCOMPARE(messages[1].title, QString("&Komprimieren"));
+        QCOMPARE(messages[1].title, QString("Komprimieren"));
         QVERIFY(messages[1].text.startsWith("Datenbank wurde um "));
         QVERIFY(FileSystem::fileSize(fixture.workingCopy()) < 6'000'000);
     }
@@ -733,9 +804,9 @@ void frmMAINTest::failedSaveKeepsProjectAndChanges()
     const auto messages = fixture.dialogs.messages();
     QCOMPARE(messages.size(), 3);
     QVERIFY2(messages[0].text.startsWith("VB-Error: 75\n"), qPrintable(messages[0].text));
-    QCOMPARE(messages[0].title, QString("&Speichern"));
+    QCOMPARE(messages[0].title, QString("Speichern"));
     QCOMPARE(messages[0].buttons(), int(Msg::OkCancel));
-    QCOMPARE(messages[1].title, QString("&Beenden"));
+    QCOMPARE(messages[1].title, QString("Beenden"));
     QCOMPARE(messages[2].text, messages[0].text);
     QVERIFY(window.context().GEAENDERT);
     QVERIFY(window.isVisible());
@@ -764,7 +835,7 @@ void frmMAINTest::saveDuringATransactionSavesNothing()
     const auto messages = fixture.dialogs.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text, QString("VB-Error: 5\ndatabase is locked"));
-    QCOMPARE(messages[0].title, QString("&Speichern"));
+    QCOMPARE(messages[0].title, QString("Speichern"));
     QCOMPARE(messages[0].style, int(Msg::OkCancel | Msg::Exclamation));
     QVERIFY(window.context().GEAENDERT);
     QCOMPARE(contentOf(fixture.installation->projectDatabase()), projectBefore);
@@ -840,7 +911,7 @@ void frmMAINTest::unusableWorkingCopyIsNotSaved()
     QCOMPARE(messages.size(), 3);
     QCOMPARE(messages[2].text, "VB-Error: 26\nDie Arbeitskopie " + fixture.workingCopy()
                                    + " ist keine Projektdatenbank. Das Projekt bleibt unverändert.");
-    QCOMPARE(messages[2].title, QString("&Speichern"));
+    QCOMPARE(messages[2].title, QString("Speichern"));
     QVERIFY(window.context().GEAENDERT);
     QCOMPARE(contentOf(fixture.installation->projectDatabase()), projectBefore);
 }

@@ -80,6 +80,7 @@ private slots:
     void recordWithoutSpecimens();
     void rowsBeyondOneSheet();
     void noteLineUnderTheTable();
+    void noteLineWithoutGrainDensity();
     void layoutChange();
     void clickOpensLayoutDialog();
     void keys();
@@ -192,6 +193,22 @@ void mdiSEITE1_test::noteLineUnderTheTable()
     mdiSEITE1& other = plausible.page();
     QVERIFY(!inkBelowPicture(other));
     QVERIFY(!plausible.print(other).contains("Hinweis"));
+}
+
+// A grain density stored as Null (the input form stores an empty one so)
+// reads as 0: its "-" in the table and its note under it.
+void mdiSEITE1_test::noteLineWithoutGrainDensity()
+{
+    PageFixture fixture;
+    addRecord(fixture.cnnX(), 1, "B1", 2.65f, 1, {workedExample()});
+    fixture.cnnX().execute("UPDATE [E1] SET [RHS]=NULL");
+    mdiSEITE1& page = fixture.page();
+    QCOMPARE(row(page.bodyCells(), 0).mid(10), QStringList({"-", "-", "-", "-"}));
+    QVERIFY(inkBelowPicture(page));
+    const QString text = fixture.print(page);
+    if (text.isEmpty())
+        QSKIP("pdftotext is not installed");
+    QVERIFY2(text.contains("Hinweis: Korndichte 0 oder kleiner bei Lfd. Nr. 0"), qPrintable(text));
 }
 
 void mdiSEITE1_test::layoutChange()

@@ -1,77 +1,87 @@
 #include "EvaluationOptions.h"
 
+#include "SystemEnvironment.h"
 #include "WorkingContext.h"
 
 #include <QCommandLineParser>
 
 namespace {
-const QString Evaluate = QStringLiteral("evaluate");
+// Every option, read by one parser both to decide between the desktop and
+// the command line and to run the latter: "-evaluate" is "--evaluate" to both.
+struct Parser : QCommandLineParser {
+    const QCommandLineOption evaluate{"evaluate", {}, "PROJECT_DB"};
+    const QCommandLineOption record{"record", {}, "CODE"};
+    const QCommandLineOption dryRun{"dry-run"};
+    const QCommandLineOption csv{"csv", {}, "FILE"};
+    const QCommandLineOption pdf{"pdf", {}, "FILE"};
+    const QCommandLineOption multiple{"multiple"};
+    const QCommandLineOption lang{"lang", {}, "LANGUAGE"};
+    const QCommandLineOption bearbeiter{"bearbeiter", {}, "NAME"};
+    const QCommandLineOption quiet{"quiet"};
+    const QCommandLineOption help{QStringList{"h", "help"}};
+    const QCommandLineOption version{"version"};
+
+    Parser()
+    {
+        setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        addOptions({evaluate, record, dryRun, csv, pdf, multiple, lang, bearbeiter, quiet, help, version});
+    }
+};
 }
 
 bool EvaluationOptions::requested(const QStringList& arguments)
 {
-    for (const QString& argument : arguments.mid(1))
-        if (argument == "--evaluate" || argument.startsWith("--evaluate=") || argument == "--help" || argument == "-h"
-            || argument == "--version")
-            return true;
-    return false;
+    // Options the parser does not know do not hide the ones it does.
+    Parser parser;
+    parser.parse(arguments);
+    return parser.isSet(parser.evaluate) || parser.isSet(parser.help) || parser.isSet(parser.version);
 }
 
 bool EvaluationOptions::parse(const QStringList& arguments, QString& error)
 {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption evaluate(Evaluate, {}, "PROJECT_DB");
-    const QCommandLineOption record("record", {}, "CODE");
-    const QCommandLineOption dryRun("dry-run");
-    const QCommandLineOption csv("csv", {}, "FILE");
-    const QCommandLineOption pdf("pdf", {}, "FILE");
-    const QCommandLineOption multiple("multiple");
-    const QCommandLineOption lang("lang", {}, "LANGUAGE");
-    const QCommandLineOption quiet("quiet");
-    const QCommandLineOption help(QStringList{"h", "help"});
-    const QCommandLineOption version("version");
-    parser.addOptions({evaluate, record, dryRun, csv, pdf, multiple, lang, quiet, help, version});
+    Parser parser;
     if (!parser.parse(arguments)) {
         error = parser.errorText();
         return false;
     }
-    this->help = parser.isSet(help);
-    this->version = parser.isSet(version);
+    this->help = parser.isSet(parser.help);
+    this->version = parser.isSet(parser.version);
     if (this->help || this->version)
         return true;
     if (!parser.positionalArguments().isEmpty()) {
         error = "Unexpected argument '" + parser.positionalArguments().first() + "'.";
         return false;
     }
-    for (const QCommandLineOption* single : {&evaluate, &csv, &pdf, &lang})
+    for (const QCommandLineOption* single : {&parser.evaluate, &parser.csv, &parser.pdf, &parser.lang, &parser.bearbeiter})
         if (parser.values(*single).size() > 1) {
             error = "Option '" + single->names().first() + "' given more than once.";
             return false;
         }
-    projectDatabase = parser.value(evaluate);
+    projectDatabase = parser.value(parser.evaluate);
     if (projectDatabase.isEmpty()) {
         error = "No project database given (--evaluate PROJECT_DB).";
         return false;
     }
-    codes = parser.values(record);
-    this->dryRun = parser.isSet(dryRun);
-    this->csv = parser.value(csv);
-    this->pdf = parser.value(pdf);
-    this->multiple = parser.isSet(multiple);
-    if (this->multiple && this->pdf.isEmpty()) {
+    codes = parser.values(parser.record);
+    dryRun = parser.isSet(parser.dryRun);
+    csv = parser.value(parser.csv);
+    pdf = parser.value(parser.pdf);
+    multiple = parser.isSet(parser.multiple);
+    if (multiple && pdf.isEmpty()) {
         error = "Option 'multiple' needs --pdf.";
         return false;
     }
-    if (parser.isSet(lang)) {
-        const QString value = parser.value(lang);
+    if (parser.isSet(parser.lang)) {
+        const QString value = parser.value(parser.lang);
         if (value != "de" && value != "en") {
             error = "Unknown language '" + value + "' (de or en).";
             return false;
         }
         language = value == "en" ? WorkingContext::English : WorkingContext::German;
     }
-    this->quiet = parser.isSet(quiet);
+    bearbeiter = parser.isSet(parser.bearbeiter) ? parser.value(parser.bearbeiter)
+                                                 : SystemEnvironment::instance().logOnName();
+    quiet = parser.isSet(parser.quiet);
     return true;
 }
 
@@ -85,7 +95,7 @@ command "Neuberechnen" does (the same results to the last bit; the record's
 evaluation state is kept the same way), all records in one transaction on
 the file, and writes their results.
 
-Options:
+Options (with one dash or two):
   --evaluate PROJECT_DB  the project database (a VALDOR.mdb) to evaluate
   --record CODE          a record to evaluate, named by its code (compared
                          as the program compares codes: regardless of case);
@@ -101,20 +111,33 @@ Options:
                          w_pct,rho_g_cm3,e,Sr_pct,rho_sat_g_cm3,w_sat_pct,notes
                          Values the result sheet shows as "-" are empty;
                          numbers carry full single precision, not the
-                         sheet's rounding.
+                         sheet's rounding. A text field (code, notes) that
+                         begins with =, +, -, @, a tab or a carriage return
+                         gets a leading ' so that a spreadsheet does not
+                         take it for a formula.
   --pdf FILE             print the result sheets into a PDF file, exactly as
                          "Drucken" prints them (A4 landscape, every specimen,
                          continuation sheets): one single-record sheet per
                          record, in the order of their codes
   --multiple             with --pdf: then the multiple-evaluation sheet over
                          all these records
-  --lang de|en           language of the sheets' texts and of the notes
-                         (default: the locale's, as in the window)
+  --lang de|en           language of the sheets' texts and of the notes, and
+                         the decimal separator and date format of the sheets
+                         as the locale of that language gives them (default:
+                         the locale's, as in the window); the CSV keeps the
+                         point
+  --bearbeiter NAME      the responsible person the sheets name after
+                         "Bearbeiter:" (default: the log-on name)
   --quiet                no progress ("record k of n") on standard error;
                          progress is shown only when standard error is a
                          terminal
   -h, --help             this text
   --version              the program's version
+
+An output must not name the project database or the other output (however
+spelt: through "..", a symbolic or a hard link); such a run is refused before
+anything is read. An output that is a FIFO or a device is written directly;
+a folder is refused.
 
 Records are taken in the order of their codes. Specimens whose inputs or
 results are impossible or suspicious get a note (a mass left empty and read
@@ -122,19 +145,33 @@ as 0, m2 above m1, mC not below m2, water content below 0, a volume or grain
 density of 0 or less, dry density above grain density, Sr above 100 %): on
 standard error, in the CSV's notes column and in a "Note" ("Hinweis") line
 under the table of the result sheet naming the running numbers concerned.
-Notes do not change the exit status.
+Notes do not change the exit status. A message while a sheet is drawn (a
+coefficient of variation over a mean of 0, say) is what the window's OK
+goes on from: it is shown on standard error as a warning naming the record,
+and the sheet is printed on. Texts from the file (codes, comments) are
+printed on the sheets as typed; on standard error their control characters
+are shown as \xHH.
 
-An output is written beside its destination and moved into place only when
-complete, after the results are committed: a run that fails leaves no
-half-written file and no changed project database.
+Every output is made whole first (a file beside its destination, complete
+and on the disk; standard output written and flushed), then the results are
+committed, then the files are moved into place. A run that fails with
+status 1 to 5 leaves the project database unchanged and no output: an
+earlier file of an output's name stays as it was, nothing half-written is
+left beside it. Status 6 says that the results are stored and which output
+is missing.
 
 Exit status:
   0  everything was calculated and written
   1  a calculation failed; the message is the program's own (e.g.
-     "VB-Fehler:11 Division by zero", as the window shows it); nothing changed
-  2  wrong usage (unknown option, missing value, unknown language)
-  3  the project database is missing or is not a project database
+     "VB-Fehler:11 Division by zero", as the window shows it), or a record
+     cannot be evaluated (its ID beyond the Long range); the record is named
+  2  wrong usage (unknown option, missing value, unknown language, an
+     output naming the project database or the other output)
+  3  the project database is missing, damaged, or not a project database
   4  a code names no record, or no record is active
-  5  an output (or the project database) could not be written
+  5  an output or the project database could not be written (a full disk, a
+     read-only file); nothing changed
+  6  the results are stored, but an output could not be moved into place
+     afterwards; the message names it
 )");
 }

@@ -21,6 +21,10 @@
 // holds exactly the source record's rows. The copied A1 row marks the
 // record for a new calculation: its results are not copied.
 //
+// Only the columns of our own tables are copied, named as we name them:
+// another file's column names never reach a statement, and a file lacking
+// one of our columns is refused before anything is written.
+//
 // Failures throw a RuntimeError whose description begins with the path of
 // the file concerned.
 #include <QHash>
@@ -34,8 +38,10 @@ class RecordCopy {
 public:
     // The tables that make up a record, in the order they are copied.
     static const QStringList& Tables();
-    // Throws unless every table a copy reads or writes is in the database.
-    static void checkLayout(Connection& database);
+    // The first column ("E2.V") of the tables a copy reads or writes that
+    // the database lacks; empty when it has them all. A missing table throws
+    // the engine's error, with the file named.
+    static QString missingColumn(Connection& database);
 
     RecordCopy(Connection& source, Connection& destination);
     // Commits what was copied; a failure here is only logged (call commit()).
@@ -55,6 +61,7 @@ public:
 
 private:
     void begin();
+    static void requireLayout(Connection& database);
     std::int32_t nextId();
     const QString& tableCopy(const QString& table);
     void remove(std::int32_t newId);
