@@ -9,6 +9,7 @@
 #include "TableRows.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "Transaction.h"
 #include "frmEXPIMP.h"
 #include "frmMAIN.h"
 
@@ -102,10 +103,10 @@ struct Fixture {
         Schema::createProjectDatabase(path);
         Connection database;
         database.open(Connection::connectionString(path));
-        database.beginTransaction();
+        Transaction transaction(database);
         for (const TestRecord& record : records)
             addRecord(database, record);
-        database.commit();
+        transaction.commit();
         return path;
     }
 

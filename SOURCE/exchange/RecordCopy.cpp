@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "RuntimeError.h"
 #include "Schema.h"
+#include "Transaction.h"
 #include "Value.h"
 
 #include <QDebug>
@@ -133,7 +134,7 @@ std::int32_t RecordCopy::nextId()
 // source as it was when the run began.
 void RecordCopy::begin()
 {
-    if (m_open)
+    if (m_transaction)
         return;
     for (Connection* database : {&m_source, &m_destination}) {
         if (!database->isOpen())
@@ -143,8 +144,7 @@ void RecordCopy::begin()
     inFile(m_source, [&] { m_destination.execute("ATTACH DATABASE ? AS [SRC]", {Value(m_source.path())}); });
     try {
         inFile(m_destination, [&] {
-            m_destination.beginTransaction();
-            m_open = true;
+            m_transaction.emplace(m_destination);
             m_nextId = 0;
             // Rows left under an ID can only be found up to the largest ID in use.
             m_leftOversUpTo = 0;
@@ -224,28 +224,28 @@ const QString& RecordCopy::tableCopy(const QString& table)
 
 void RecordCopy::commit()
 {
-    if (!m_open)
+    if (!m_transaction)
         return;
-    m_open = false;
     m_nextId = 0;
     try {
-        m_destination.commit();
+        m_transaction->commit();
     } catch (const RuntimeError& error) {
         endWithRollback();
         throw onFile(m_destination, error);
     }
+    m_transaction.reset();
     detach();
 }
 
 void RecordCopy::endWithRollback()
 {
-    m_open = false;
     m_nextId = 0;
     try {
-        // The engine may have ended the transaction itself (a full disk).
-        m_destination.rollback();
+        if (m_transaction)
+            m_transaction->rollback();
     } catch (const std::exception&) {
     }
+    m_transaction.reset();
     detach();
 }
 

@@ -27,10 +27,13 @@
 //
 // Failures throw a RuntimeError whose description begins with the path of
 // the file concerned.
+#include "Transaction.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 class Connection;
 
@@ -70,7 +73,7 @@ private:
 
     Connection& m_source;
     Connection& m_destination;
-    bool m_open = false;                // our transaction is open on the destination
+    std::optional<Transaction> m_transaction;   // on the destination while copying
     std::int64_t m_nextId = 0;          // 0: to be read from the destination
     std::int64_t m_leftOversUpTo = 0;   // no left-over rows above this ID
     QHash<QString, QString> m_tables;   // the copy statement of each table
