@@ -20,11 +20,12 @@ struct Parser : QCommandLineParser {
     const QCommandLineOption bearbeiter{"bearbeiter", {}, "NAME"};
     const QCommandLineOption quiet{"quiet"};
     const QCommandLineOption help{QStringList{"h", "help"}};
+    const QCommandLineOption version{"version"};
 
     Parser()
     {
         setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        addOptions({evaluate, record, dryRun, csv, pdf, multiple, diagram, lang, bearbeiter, quiet, help});
+        addOptions({evaluate, record, dryRun, csv, pdf, multiple, diagram, lang, bearbeiter, quiet, help, version});
     }
 };
 }
@@ -34,7 +35,7 @@ bool EvaluationOptions::requested(const QStringList& arguments)
     // Options the parser does not know do not hide the ones it does.
     Parser parser;
     parser.parse(arguments);
-    return parser.isSet(parser.evaluate) || parser.isSet(parser.help);
+    return parser.isSet(parser.evaluate) || parser.isSet(parser.help) || parser.isSet(parser.version);
 }
 
 bool EvaluationOptions::parse(const QStringList& arguments, QString& error)
@@ -45,7 +46,8 @@ bool EvaluationOptions::parse(const QStringList& arguments, QString& error)
         return false;
     }
     this->help = parser.isSet(parser.help);
-    if (this->help)
+    this->version = parser.isSet(parser.version);
+    if (this->help || this->version)
         return true;
     if (!parser.positionalArguments().isEmpty()) {
         error = "Unexpected argument '" + parser.positionalArguments().first() + "'.";
@@ -142,6 +144,7 @@ Options (with one dash or two):
                          progress is shown only when standard error is a
                          terminal
   -h, --help             this text
+  --version              the program's version
 
 An output must not name the project database or the other output (however
 spelt: through "..", a symbolic or a hard link); such a run is refused before

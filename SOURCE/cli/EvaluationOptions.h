@@ -19,9 +19,10 @@ public:
     QString bearbeiter;             // the responsible person on the sheets; default: the log-on name
     bool quiet = false;
     bool help = false;
+    bool version = false;
 
     // Whether the arguments (the program name first) ask for a command-line
-    // run rather than the desktop: they hold --evaluate or --help, read as
+    // run rather than the desktop: they hold --evaluate, --help or --version, read as
     // parse() reads them (with one dash or two).
     static bool requested(const QStringList& arguments);
 

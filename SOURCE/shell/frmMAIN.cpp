@@ -7,6 +7,7 @@
 #include "HelpViewer.h"
 #include "PictureSurface.h"
 #include "Pictures.h"
+#include "ProgramLayout.h"
 #include "RecordCommands.h"
 #include "QtDialogService.h"
 #include "ResultPage.h"
@@ -499,8 +500,7 @@ bool frmMAIN::Form_QueryUnload(UnloadMode mode)
     handler.step([&] {
         if (mode != UnloadMode::ControlMenu && !m_context.RUECKKEHR)
             return;
-        const QString frame = FileSystem::join(m_context.installationFolder(),
-                                               SystemEnvironment::executableName("TERRAVIS"));
+        const QString frame = ProgramLayout::framePath(m_context.programFolder());
         if (FileSystem::fileExists(frame) && !m_environment.startProgram(frame))
             throw RuntimeError(RuntimeError::FileNotFound, "Cannot start " + frame);
     });
