@@ -1,19 +1,19 @@
 // The main window: menus and panels in both languages, the window states, the
 // command panels, closing, saving and the "&?" menu.
+#include "Compaction.h"
 #include "Connection.h"
 #include "FileSizeLimit.h"
 #include "FileSystem.h"
-#include "HotJournal.h"
 #include "HelpViewer.h"
+#include "HotJournal.h"
 #include "Recordset.h"
+#include "ResultPage.h"
+#include "RuntimeError.h"
 #include "ScriptedDialogService.h"
 #include "StatusPanel.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "VersionInfo.h"
-#include "ResultPage.h"
-#include "RuntimeError.h"
-#include "clsKOMPRIMIEREN.h"
 #include "frmAUSWAHL.h"
 #include "frmINFO.h"
 #include "frmMAIN.h"
@@ -741,7 +741,7 @@ void frmMAINTest::saveAboveLimit()
     growTo(cnnX, 10'600'000);
     cnnX.execute("DELETE FROM [PAD] WHERE rowid % 2 = 0");
     fixture.change();
-    const float size = clsKOMPRIMIEREN::megabytes(FileSystem::fileSize(fixture.workingCopy()));
+    const float size = Compaction::megabytes(FileSystem::fileSize(fixture.workingCopy()));
     QVERIFY(size > 10.0f);
     fixture.dialogs.answer(answer);
 
@@ -782,7 +782,7 @@ void frmMAINTest::compactionQuestionThreshold()
 {
     QFETCH(qint64, bytes);
     QFETCH(float, megabytes);
-    QCOMPARE(clsKOMPRIMIEREN::megabytes(bytes), megabytes);
+    QCOMPARE(Compaction::megabytes(bytes), megabytes);
 }
 
 void frmMAINTest::failedSaveKeepsProjectAndChanges()

@@ -1,4 +1,4 @@
-#include "clsAUSWERTEN.h"
+#include "EvaluationCommands.h"
 
 #include "DialogService.h"
 #include "ErrorHandler.h"
@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 
@@ -22,18 +23,24 @@ constexpr int ProgressPauseMilliseconds = 1500;
 const QString ActiveRecords = QStringLiteral("SELECT [ID],[KEN] FROM [E1] WHERE [AKT]=true");
 }
 
-clsAUSWERTEN::clsAUSWERTEN(frmMAIN& main)
+EvaluationCommands::EvaluationCommands(frmMAIN& main)
     : m_main(main)
 {
+    QObject::connect(main.menu("mnuAUSWERTEN"), &QMenu::aboutToShow, &main, [this] { mnuAUSWERTEN_Click(); });
+    main.connectCommand("mnuNEUBERECHNEN", [this] { mnuNEUBERECHNEN_Click(); });
+    main.connectCommand("mnuBERECHNEN", [this] { mnuBERECHNEN_Click(); });
+    main.connectCommand("mnuMBERECHNEN", [this] { mnuMBERECHNEN_Click(); });
 }
 
-void clsAUSWERTEN::setEnabled(const char* name, bool enabled)
+void EvaluationCommands::setEnabled(const char* name, bool enabled)
 {
     m_main.action(QString::fromLatin1(name))->setEnabled(enabled);
 }
 
-void clsAUSWERTEN::mnuAUSWERTEN_Click()
+void EvaluationCommands::mnuAUSWERTEN_Click()
 {
+    if (m_main.busy())
+        return;
     WaitCursor hourglass;
     ErrorHandler handler(m_main.caption("mnuAUSWERTEN"));
     Connection& cnnX = m_main.context().cnnX();
@@ -76,13 +83,13 @@ void clsAUSWERTEN::mnuAUSWERTEN_Click()
     }
 }
 
-void clsAUSWERTEN::showProgress(bool visible)
+void EvaluationCommands::showProgress(bool visible)
 {
     if (mdiAUTOSTART* start = m_main.startScreen())
         start->pgbBERECHNEN()->setVisible(visible);
 }
 
-void clsAUSWERTEN::finishProgress()
+void EvaluationCommands::finishProgress()
 {
     if (mdiAUTOSTART* start = m_main.startScreen())
         start->setProgress(100);
@@ -93,7 +100,7 @@ void clsAUSWERTEN::finishProgress()
         start->setProgress(0);
 }
 
-void clsAUSWERTEN::loadPage(mdiERGEBNIS* page)
+void EvaluationCommands::loadPage(mdiERGEBNIS* page)
 {
     QMdiArea* area = m_main.mdiArea();
     // A page loaded before shows older results: the new one takes its place.
@@ -110,14 +117,14 @@ void clsAUSWERTEN::loadPage(mdiERGEBNIS* page)
     page->load();
 }
 
-void clsAUSWERTEN::showPage(mdiERGEBNIS* page)
+void EvaluationCommands::showPage(mdiERGEBNIS* page)
 {
     if (auto* window = qobject_cast<QMdiSubWindow*>(page->parentWidget()))
         window->showMaximized();
     page->setFocus();
 }
 
-void clsAUSWERTEN::mnuNEUBERECHNEN_Click()
+void EvaluationCommands::mnuNEUBERECHNEN_Click()
 {
     WaitCursor hourglass;
     ErrorHandler handler(m_main.caption("mnuNEUBERECHNEN"));
@@ -158,7 +165,7 @@ void clsAUSWERTEN::mnuNEUBERECHNEN_Click()
         showProgress(false);
 }
 
-void clsAUSWERTEN::mnuBERECHNEN_Click()
+void EvaluationCommands::mnuBERECHNEN_Click()
 {
     WaitCursor hourglass;
     ErrorHandler handler(m_main.caption("mnuBERECHNEN"));
@@ -179,7 +186,7 @@ void clsAUSWERTEN::mnuBERECHNEN_Click()
         showProgress(false);
 }
 
-void clsAUSWERTEN::mnuMBERECHNEN_Click()
+void EvaluationCommands::mnuMBERECHNEN_Click()
 {
     WaitCursor hourglass;
     ErrorHandler handler(m_main.caption("mnuMBERECHNEN"));

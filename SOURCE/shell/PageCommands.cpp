@@ -1,4 +1,4 @@
-#include "clsSEITENBEFEHLE.h"
+#include "PageCommands.h"
 
 #include "Clock.h"
 #include "DialogService.h"
@@ -107,12 +107,17 @@ void repaintWindows()
 }
 }
 
-clsSEITENBEFEHLE::clsSEITENBEFEHLE(frmMAIN& main)
+PageCommands::PageCommands(frmMAIN& main)
     : m_main(main)
 {
+    main.setPanelCommand(10, [this] { anzeigen(); });
+    main.setPanelCommand(11, [this] { drucken(); });
+    main.setPanelCommand(12, [this] { kopie(); });
+    main.setPanelCommand(13, [this] { word(); });
+    main.setPanelCommand(15, [this] { schliessen(); });
 }
 
-QList<QMdiSubWindow*> clsSEITENBEFEHLE::pageList(QMdiArea& area)
+QList<QMdiSubWindow*> PageCommands::pageList(QMdiArea& area)
 {
     QList<QMdiSubWindow*> list;
     const QList<QMdiSubWindow*> windows = area.subWindowList(QMdiArea::CreationOrder);
@@ -123,17 +128,17 @@ QList<QMdiSubWindow*> clsSEITENBEFEHLE::pageList(QMdiArea& area)
     return list;
 }
 
-int clsSEITENBEFEHLE::currentPage(QMdiArea& area)
+int PageCommands::currentPage(QMdiArea& area)
 {
     return int(pageList(area).indexOf(area.currentSubWindow())) + 1;
 }
 
-void clsSEITENBEFEHLE::anzeigen()
+void PageCommands::anzeigen()
 {
     frmANZEIGEN::open(m_main);
 }
 
-void clsSEITENBEFEHLE::drucken()
+void PageCommands::drucken()
 {
     QMdiArea& area = *m_main.mdiArea();
     const QList<QMdiSubWindow*> pages = pageList(area);
@@ -168,23 +173,23 @@ void clsSEITENBEFEHLE::drucken()
         part->commit();
 }
 
-QString clsSEITENBEFEHLE::copyFolder() const
+QString PageCommands::copyFolder() const
 {
     return FileSystem::join(FileSystem::join(m_main.context().PROJEKTSPFAD(), m_main.panel(2)->text()), "JPG");
 }
 
-QString clsSEITENBEFEHLE::projectFolder() const
+QString PageCommands::projectFolder() const
 {
     return FileSystem::parentFolder(m_main.context().projectDatabasePath());
 }
 
-QString clsSEITENBEFEHLE::recordFileName() const
+QString PageCommands::recordFileName() const
 {
     // Several active records show as the first code followed by ",...".
     return fileNameOf(m_main.panel(6)->text().section(',', 0, 0));
 }
 
-void clsSEITENBEFEHLE::kopie()
+void PageCommands::kopie()
 {
     const QString folder = copyFolder();
     if (!FileSystem::folderExists(folder))
@@ -221,7 +226,7 @@ void clsSEITENBEFEHLE::kopie()
     EventWait::doEvents();
 }
 
-void clsSEITENBEFEHLE::word()
+void PageCommands::word()
 {
     WaitCursor hourglass;
     ResultPage* page = m_main.activePage();
@@ -263,7 +268,7 @@ void clsSEITENBEFEHLE::word()
     }
 }
 
-QString clsSEITENBEFEHLE::documentPath() const
+QString PageCommands::documentPath() const
 {
     // The record's code and the time; a second document within the same
     // second is numbered on.
@@ -275,7 +280,7 @@ QString clsSEITENBEFEHLE::documentPath() const
     return FileSystem::join(folder, name + ".odt");
 }
 
-void clsSEITENBEFEHLE::schliessen()
+void PageCommands::schliessen()
 {
     WaitCursor hourglass;
     for (QMdiSubWindow* window : m_main.mdiArea()->subWindowList())
