@@ -6,6 +6,7 @@
 #include "FileSystem.h"
 #include "HelpViewer.h"
 #include "HotJournal.h"
+#include "MainFixture.h"
 #include "Recordset.h"
 #include "ResultPage.h"
 #include "RuntimeError.h"
@@ -68,26 +69,9 @@ public:
     QList<Picture> pictures() override { return {}; }
 };
 
-struct Fixture {
-    TestEnvironment env;
-    ScriptedDialogService dialogs;
-    std::unique_ptr<TestInstallation> installation;
-    std::unique_ptr<frmMAIN> window;
-
-    explicit Fixture(const QString& language = "de")
-    {
-        env.language = language;
-        env.decimal = language == "en" ? "." : ",";
-        installation = std::make_unique<TestInstallation>(env);
-    }
-
-    frmMAIN& start()
-    {
-        window = std::make_unique<frmMAIN>(installation->programFolder());
-        if (!window->startUp())
-            qFatal("start-up ended");
-        return *window;
-    }
+// The main fixture, started by each test when it has prepared the installation.
+struct Fixture : MainFixture {
+    explicit Fixture(const QString& language = "de") : MainFixture(language, Start::Later) {}
 
     QString workingCopy() const { return installation->workingCopy(env.user); }
     QString frameProgram() const { return installation->root() + "/TERRAVIS"; }
