@@ -195,16 +195,10 @@ void EvaluationCommands::mnuMBERECHNEN_Click()
     mdiMSEITE1* page = nullptr;
     const bool done = ErrorHandler::Cancelled != handler.run({
         [&] {
-            Recordset m1(cnnX, "SELECT * FROM [M1] WHERE [IDM]=1");
-            if (!m1.IsEOF())
-                return;
-            m1.AddNew();
-            m1.SetField("IDM", Value(std::int16_t(1)));
-            const QString comment = DialogService::instance().inputBox(
-                context.text("Kommentar: ", "Comment: "),
-                context.text("Mehrfachauswertung", "Mulitple Calculation"));
-            m1.SetField("KOM", Value(comment));
-            m1.Update();
+            EvaluationState::ensureMultipleComment(cnnX, [&] {
+                return DialogService::instance().inputBox(context.text("Kommentar: ", "Comment: "),
+                                                          context.text("Mehrfachauswertung", "Mulitple Calculation"));
+            });
         },
         [&] {
             showProgress(true);
