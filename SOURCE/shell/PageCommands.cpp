@@ -5,6 +5,7 @@
 #include "EventWait.h"
 #include "FileSystem.h"
 #include "PrinterSurface.h"
+#include "ReplacementFile.h"
 #include "ResultPage.h"
 #include "RuntimeError.h"
 #include "StatusPanel.h"
@@ -16,8 +17,6 @@
 #include "mdiAUTOSTART.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
@@ -36,37 +35,15 @@ ResultPage* pageOf(QMdiSubWindow* window)
     return window ? dynamic_cast<ResultPage*>(window->widget()) : nullptr;
 }
 
-// A file written beside its target under a passing name: it replaces the
-// target only once it is whole, and goes when writing it failed.
-class PartFile {
-public:
-    explicit PartFile(const QString& target)
-        : m_target(target),
-          m_part(FileSystem::join(FileSystem::parentFolder(target), "." + QFileInfo(target).fileName() + ".part"))
-    {
-    }
-    ~PartFile()
-    {
-        if (!m_done && FileSystem::fileExists(m_part))
-            QFile::remove(m_part);
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
-
-    const QString& path() const { return m_part; }
-    void commit()
-    {
-        if (!FileSystem::fileExists(m_part) || FileSystem::fileSize(m_part) == 0)
-            throw RuntimeError::concerning(RuntimeError::PathFileAccessError, m_target);
-        FileSystem::replaceFile(m_part, m_target);
-        m_done = true;
-    }
-
-private:
-    QString m_target;
-    QString m_part;
-    bool m_done = false;
-};
+// Puts the file written beside its target in the target's place; a file
+// its writer left empty is no document.
+void commitWhole(ReplacementFile& file)
+{
+    if (!file.isDirect() && FileSystem::fileSize(file.path()) == 0)
+        throw RuntimeError::concerning(RuntimeError::PathFileAccessError, file.destination());
+    file.sync();
+    file.commit();
+}
 
 // A file name typed by the user names a file in the folder, nothing else.
 void checkFileName(const QString& name)
@@ -157,7 +134,7 @@ void PageCommands::drucken()
     const int last = request.allPages ? n : std::min(n, request.toPage);
     // Every chosen page goes into one document; a PDF is written beside
     // its name first and takes the name only once it is whole.
-    std::optional<PartFile> part;
+    std::optional<ReplacementFile> part;
     if (request.printerName.isEmpty())
         part.emplace(request.pdfPath);
     PrinterSurface printer(part ? part->path() : QString(), !part.has_value());
@@ -170,7 +147,7 @@ void PageCommands::drucken()
     if (part && printer.hasFailed())
         throw RuntimeError::concerning(RuntimeError::PathFileAccessError, request.pdfPath);
     if (part && first <= last)
-        part->commit();
+        commitWhole(*part);
 }
 
 QString PageCommands::copyFolder() const
@@ -219,10 +196,10 @@ void PageCommands::kopie()
     QScreen* screen = QGuiApplication::primaryScreen();
     const QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
     EventWait::doEvents();
-    PartFile part(target);
+    ReplacementFile part(target);
     if (shot.isNull() || !shot.save(part.path(), "BMP"))
         throw RuntimeError::concerning(RuntimeError::PathFileAccessError, target);
-    part.commit();
+    commitWhole(part);
     EventWait::doEvents();
 }
 
@@ -251,11 +228,11 @@ void PageCommands::word()
     }
     const QString target = documentPath();
     {
-        PartFile part(target);
+        ReplacementFile part(target);
         QTextDocumentWriter writer(part.path(), "odf");
         if (!writer.write(&document))
             throw RuntimeError::concerning(RuntimeError::PathFileAccessError, target);
-        part.commit();
+        commitWhole(part);
     }
     if (!m_main.environment().openDocument(target)) {
         // The document is written all the same: the user is told where it is.
