@@ -91,11 +91,10 @@ char fileKind(const QString& path)
          : S_ISDIR(status.st_mode) ? 'd' : '?';
 }
 
-// A PDF's text, or a skip when pdftotext is missing.
+// A PDF's text; the test fails when it cannot be read.
 #define REQUIRE_PDF_TEXT(text, path)                                                                   \
     QString text;                                                                                      \
-    if (!pdfText(path, text))                                                                          \
-        QSKIP("pdftotext is not installed");
+    QVERIFY(pdfText(path, text));
 }
 
 class CommandLine_test : public QObject {
@@ -400,8 +399,7 @@ private slots:
         const Run run = valdor({"--evaluate", m_project, "--record", "C1", "--pdf", "out.pdf"});
         QCOMPARE(run.status, 0);
         QString text;
-        if (!pdfText(m_dir->filePath("out.pdf"), text))
-            QSKIP("pdftotext is not installed");
+        QVERIFY(pdfText(m_dir->filePath("out.pdf"), text));
         QCOMPARE(text.count('\f'), 2);
         for (int i = 0; i < 60; ++i)
             QVERIFY2(text.contains(QString::number(200 + i) + ","), qPrintable(QString::number(i)));
@@ -426,8 +424,7 @@ private slots:
                                 "--multiple"});
         QCOMPARE(run.status, 0);
         QString text;
-        if (!pdfText(m_dir->filePath("out.pdf"), text))
-            QSKIP("pdftotext is not installed");
+        QVERIFY(pdfText(m_dir->filePath("out.pdf"), text));
         const QStringList sheets = text.split('\f', Qt::SkipEmptyParts);
         QCOMPARE(sheets.size(), 3);
         QVERIFY(sheets[0].contains("A7") && !sheets[0].contains("B1"));

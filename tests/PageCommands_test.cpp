@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -62,20 +63,34 @@ struct PagesFixture : MainWindowFixture {
     QTemporaryDir dir;
 };
 
+// What unzip writes for the arguments; empty, with the reason on the test's
+// output, when unzip is missing or fails, as on an archive that is not whole,
+// so that the test fails instead of passing over the document.
+QByteArray unzip(const QStringList& arguments)
+{
+    const QString program = QStandardPaths::findExecutable("unzip");
+    if (program.isEmpty()) {
+        qWarning("unzip is not installed (tools/build.sh installs it)");
+        return {};
+    }
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning("unzip %s failed: %s", qPrintable(arguments.join(' ')), process.readAllStandardError().constData());
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
 QByteArray zipEntry(const QString& archive, const QString& entry)
 {
-    QProcess unzip;
-    unzip.start("unzip", {"-p", archive, entry});
-    unzip.waitForFinished();
-    return unzip.readAllStandardOutput();
+    return unzip({"-p", archive, entry});
 }
 
 QStringList zipEntries(const QString& archive)
 {
-    QProcess list;
-    list.start("unzip", {"-Z1", archive});
-    list.waitForFinished();
-    return QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(unzip({"-Z1", archive})).split('\n', Qt::SkipEmptyParts);
 }
 
 QByteArray contentOf(const QString& path)
@@ -213,8 +228,7 @@ void PageCommands_test::printing()
     QVERIFY(fixture.dialogs.messages().isEmpty());
     QCOMPARE(QDir(fixture.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Seiten.pdf"}));
     QString text;
-    if (!pdfText(pdf, text))
-        QSKIP("pdftotext is not installed");
+    QVERIFY(pdfText(pdf, text));
     QCOMPARE(text.count('\f'), int(singlePrinted) + int(multiplePrinted));
     QCOMPARE(text.contains(QString::fromUtf8("Datensatz B1\n")) || text.contains(QString::fromUtf8("Datensatz B1 ")),
              singlePrinted);

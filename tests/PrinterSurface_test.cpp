@@ -61,8 +61,7 @@ private slots:
         if (limit > 0)
             return;
         QString text;
-        if (!pdfText(path, text))
-            QSKIP("pdftotext is not installed");
+        QVERIFY(pdfText(path, text));
         QCOMPARE(text.count('\f'), 10);
         QVERIFY(text.contains("Blatt 9, Zeile 39"));
         QVERIFY(QFileInfo(path).size() > 12288);

@@ -335,8 +335,7 @@ private slots:
             printer.endDoc();
         }
         QString text;
-        if (!pdfText(path, text))
-            QSKIP("pdftotext is not installed");
+        QVERIFY(pdfText(path, text));
         const QStringList lines = text.split('\n');
         auto lineWith = [&](const QString& part) {
             for (const QString& line : lines)

@@ -14,6 +14,7 @@
 #include "StatusPanel.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "Transaction.h"
 #include "VersionInfo.h"
 #include "frmAUSWAHL.h"
 #include "frmINFO.h"
@@ -646,7 +647,7 @@ void frmMAINTest::noClosingWhileACommandWrites()
     frmMAIN& window = fixture.start();
     // A command lets window events run while its transaction is open.
     Connection& cnnX = window.context().cnnX();
-    cnnX.beginTransaction();
+    Transaction command(cnnX);
     cnnX.execute("UPDATE [E1] SET [KOM]='im Befehl' WHERE [ID]=1");
     if (way == "box")
         window.close();
@@ -660,7 +661,7 @@ void frmMAINTest::noClosingWhileACommandWrites()
     QVERIFY(FileSystem::fileExists(fixture.workingCopy()));
 
     // Once the command has ended the window closes as usual.
-    cnnX.commit();
+    command.commit();
     window.context().GEAENDERT = true;
     fixture.dialogs.answer(Msg::Yes);
     window.close();
@@ -812,7 +813,7 @@ void frmMAINTest::saveDuringATransactionSavesNothing()
     const QByteArray projectBefore = contentOf(fixture.installation->projectDatabase());
     // A command is writing in a transaction of its own when the save is asked for.
     Connection& cnnX = window.context().cnnX();
-    cnnX.beginTransaction();
+    Transaction command(cnnX);
     fixture.change();
     fixture.dialogs.answer(Msg::Ok);
     window.mnuSPEICHERN_Click();
@@ -826,7 +827,7 @@ void frmMAINTest::saveDuringATransactionSavesNothing()
     QVERIFY(!QApplication::overrideCursor());
 
     // Once the command has ended the save writes its changes.
-    cnnX.commit();
+    command.commit();
     window.mnuSPEICHERN_Click();
     QVERIFY(!window.context().GEAENDERT);
     QCOMPARE(fixture.projectComment(), QString("geändert"));

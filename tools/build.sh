@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian 12, as root), then configures and
-# builds everything (the program, the tests and the benchmarks), warnings
-# counting as errors:
+# Installs what the build and the tests need (Debian 12, as root; the tests
+# read printed pages with pdftotext and documents with unzip), then
+# configures and builds everything (the program, the tests and the
+# benchmarks), warnings counting as errors:
 #   tools/build.sh          into ./build
 #   tools/build.sh asan     into ./build-asan, with AddressSanitizer and
 #                           UndefinedBehaviorSanitizer

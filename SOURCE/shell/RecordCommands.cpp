@@ -251,8 +251,20 @@ bool RecordCommands::store(std::int32_t id, bool existing)
     });
 }
 
+bool RecordCommands::mayDiscardInput(const QString& title)
+{
+    if (!m_input || !m_input->unsavedInput())
+        return true;
+    const QString question = m_main.context().text("Änderungen verwerfen?", "Discard changes?");
+    // No is the default: Enter alone keeps what was typed.
+    return DialogService::instance().msgBox(question, Msg::YesNo | Msg::Question | Msg::DefaultButton2, title)
+           == Msg::Yes;
+}
+
 void RecordCommands::panelABBRECHEN()
 {
+    if (!mayDiscardInput(m_main.panel(9)->text()))
+        return;
     WaitCursor hourglass;
     unloadInputForm();
     enterStart();

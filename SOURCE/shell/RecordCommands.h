@@ -30,8 +30,12 @@ public:
     void mnuLOESCHEN_Click();
     // Panel 8: stores the input and ends it.
     void panelOK();
-    // Panel 9: discards the input.
+    // Panel 9: discards the input, asking first when it holds changes.
     void panelABBRECHEN();
+    // Whether the open input may be given up: true when there is none or it
+    // holds no changes, else the user's answer to "Änderungen verwerfen?"
+    // (a message titled title, No the default). No keeps the form as it is.
+    bool mayDiscardInput(const QString& title);
 
 private:
     // Shows the selection dialog in the mode; true when it ended with OK.

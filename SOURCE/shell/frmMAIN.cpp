@@ -445,6 +445,11 @@ void frmMAIN::closeEvent(QCloseEvent* event)
         return;
     }
     if (!m_ended) {
+        // A typed record is not given up without a question (Alt+Q, "Schließen").
+        if (mode != UnloadMode::Windows && m_records && !m_records->mayDiscardInput(caption("mnuBEENDEN"))) {
+            event->ignore();
+            return;
+        }
         if (!Form_QueryUnload(mode)) {
             event->ignore();
             return;
