@@ -117,8 +117,7 @@ void mdiMSEITE1_test::codesPrintAsTyped()
         page.DRUCKEN(printer);
     }
     QString text;
-    if (!pdfText(dir.filePath("m.pdf"), text))
-        QSKIP("pdftotext is not installed");
+    QVERIFY(pdfText(dir.filePath("m.pdf"), text));
     // Once in the header's codes, once in the table.
     QCOMPARE(text.count(code), 2);
     QVERIFY(fixture.dialogs.messages().isEmpty());
