@@ -3,6 +3,7 @@
 // engine's own compacted copy of the same file.
 #include "Bench.h"
 #include "BenchInstallation.h"
+#include "Compaction.h"
 #include "Connection.h"
 #include "DialogService.h"
 #include "FileSystem.h"
@@ -12,7 +13,6 @@
 #include "SystemEnvironment.h"
 #include "Transaction.h"
 #include "WorkingContext.h"
-#include "clsKOMPRIMIEREN.h"
 #include "frmMAIN.h"
 #include "mdiAUTOSTART.h"
 
@@ -114,7 +114,7 @@ BENCHMARK(shell_compaction)
         const QString master = installation.dir.path() + "/bloated.mdb";
         FileSystem::copyFile(pristine, master, true);
         bloat(master, size);
-        const double before = clsKOMPRIMIEREN::megabytes(FileSystem::fileSize(master));
+        const double before = Compaction::megabytes(FileSystem::fileSize(master));
         std::vector<double> command;
         std::vector<double> engine;
         double after = 0;
@@ -124,9 +124,9 @@ BENCHMARK(shell_compaction)
             context.cnnX().open(Connection::connectionString(workingCopy));
             QElapsedTimer timer;
             timer.start();
-            clsKOMPRIMIEREN(context, "&Komprimieren").KOMPRIMIEREN();
+            Compaction(context, "&Komprimieren").KOMPRIMIEREN();
             command.push_back(timer.nsecsElapsed() / 1e6);
-            after = clsKOMPRIMIEREN::megabytes(FileSystem::fileSize(workingCopy));
+            after = Compaction::megabytes(FileSystem::fileSize(workingCopy));
 
             const QString copy = installation.dir.path() + "/engine-copy.mdb";
             timer.restart();

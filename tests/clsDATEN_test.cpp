@@ -72,6 +72,39 @@ class clsDATEN_test : public QObject {
         return clsDATEN::keyPairs(SPI1, SPI1W, {}, {}, {}, {}, {}, {});
     }
 
+    // The data command the test row asks for (its column "inCommand"): the
+    // transfers run inside it, or each on its own without one.
+    std::optional<DataCommand> commandIfAsked()
+    {
+        QFETCH(bool, inCommand);
+        if (inCommand)
+            return std::optional<DataCommand>(std::in_place, db());
+        return std::nullopt;
+    }
+
+    // The containers of record 5's specimens 0 to 3; record 6 has one in "A".
+    static constexpr const char* Containers[] = {"A", "a", "B", "O'B"};
+
+    void addContainerSpecimens()
+    {
+        for (int i = 0; i < 4; ++i)
+            addSpecimen(5, i, Containers[i], 10 + i);
+        addSpecimen(6, 0, "A", 20);
+    }
+
+    // A second working context on a copy of the working copy as it is now,
+    // for the same transfers run directly on one and served by a command on
+    // the other; null when the copy could not be made.
+    std::unique_ptr<WorkingContext> copyOfWorkingCopy()
+    {
+        const QString copyPath = m_dir->filePath("COPY.mdb");
+        if (!QFile::copy(db().path(), copyPath))
+            return nullptr;
+        auto copy = std::make_unique<WorkingContext>(m_dir->filePath("VALDOR"), m_environment.get());
+        copy->cnnX().open(Connection::connectionString(copyPath));
+        return copy;
+    }
+
     void checkMessage(const QString& text, int style, const QString& title)
     {
         const auto messages = m_dialogs->messages();
@@ -196,15 +229,12 @@ private slots:
 
     void columnWrites()
     {
-        QFETCH(bool, inCommand);
         for (int i = 0; i < 5; ++i)
             addSpecimen(5, i, "S" + QString::number(i), 10 + i);
         addSpecimen(6, 0, "X", 99);
         auto data = onE2();
         {
-            std::optional<DataCommand> command;
-            if (inCommand)
-                command.emplace(db());
+            auto command = commandIfAsked();
             // Five rows shrink to three: the first three by I1 take the values.
             const Value three[] = {Value(1.5f), Value(2.5f), Value(3.5f)};
             QVERIFY(data->SPALTESCHREIBEN("M1", three, keys("I1")));
@@ -229,14 +259,11 @@ private slots:
 
     void columnReads()
     {
-        QFETCH(bool, inCommand);
         addSpecimen(5, 1, "B", 11);
         addSpecimen(5, 0, "A", 10);
         db().execute("UPDATE [E2] SET [M1]=NULL WHERE [I1]=1");
         auto data = onE2();
-        std::optional<DataCommand> command;
-        if (inCommand)
-            command.emplace(db());
+        auto command = commandIfAsked();
         Value values[] = {Value("x"), Value("y"), Value("z")};
         QVERIFY(data->SPALTELESEN("M1", values, keys("I1")));
         // Null leaves an element as it was, and so do elements beyond the rows.
@@ -249,14 +276,11 @@ private slots:
 
     void writesCarryTheGivenKeys()
     {
-        QFETCH(bool, inCommand);
         auto data = onE2();
         data->setESPK1("CONT");
         data->setESPK1W("K1");
         {
-            std::optional<DataCommand> command;
-            if (inCommand)
-                command.emplace(db());
+            auto command = commandIfAsked();
             QVERIFY(data->DVTS("M2", 0, "I1", 7));
             QVERIFY(data->DVTS("M1", 4.25f, "I1", 7));
         }
@@ -273,16 +297,13 @@ private slots:
 
     void writeOverThreeRowsLeavesOne()
     {
-        QFETCH(bool, inCommand);
         for (int i = 0; i < 3; ++i)
             addSpecimen(5, i, "S", 10 + i);
         auto data = onE2();
         data->setESPK1("CONT");
         data->setESPK1W("s");   // text compares without regard to case
         {
-            std::optional<DataCommand> command;
-            if (inCommand)
-                command.emplace(db());
+            auto command = commandIfAsked();
             QVERIFY(data->DVTV("M1", Value(1.0f)));
         }
         QCOMPARE(column("M1"), QStringList({"1"}));
@@ -293,13 +314,10 @@ private slots:
 
     void absentValues()
     {
-        QFETCH(bool, inCommand);
         addSpecimen(5, 0, "", 10);
         db().execute("UPDATE [E2] SET [CONT]=NULL");
         auto data = onE2();
-        std::optional<DataCommand> command;
-        if (inCommand)
-            command.emplace(db());
+        auto command = commandIfAsked();
         Value variant("was");
         QVERIFY(data->DTVV("D", variant, "I1", 0));
         QVERIFY(variant.isEmpty());
@@ -324,13 +342,10 @@ private slots:
 
     void emptyTextStoresNull()
     {
-        QFETCH(bool, inCommand);
         addSpecimen(5, 0, "S1", 10);
         auto data = onE2();
         {
-            std::optional<DataCommand> command;
-            if (inCommand)
-                command.emplace(db());
+            auto command = commandIfAsked();
             QVERIFY(data->DVTT("CONT", "", "I1", 0));
             QVERIFY(data->DVTV("D", Value(), "I1", 0));
             QVERIFY(data->DVTS("M1", 0, "I1", 0));
@@ -344,12 +359,9 @@ private slots:
 
     void failedReadLeavesVariable()
     {
-        QFETCH(bool, inCommand);
         addSpecimen(5, 0, "S1", 10);
         auto data = onE2();
-        std::optional<DataCommand> command;
-        if (inCommand)
-            command.emplace(db());
+        auto command = commandIfAsked();
         float number = 3.5f;
         QVERIFY(!data->DTVS("XX", number, "I1", 0));
         QCOMPARE(number, 3.5f);
@@ -363,15 +375,12 @@ private slots:
 
     void valueBeyondItsRangeFailsToRead()
     {
-        QFETCH(bool, inCommand);
         addSpecimen(5, 0, "S1", 10);
         addSpecimen(5, 1, "S2", 11);
         db().execute("UPDATE [E2] SET [M1]=1e300 WHERE [I1]=0");
         db().execute("UPDATE [E2] SET [I1]=70000 WHERE [I1]=1");
         auto data = onE2();
-        std::optional<DataCommand> command;
-        if (inCommand)
-            command.emplace(db());
+        auto command = commandIfAsked();
         float number = 3.5f;
         QVERIFY(!data->DTVS("M1", number, "I1", 0));
         QCOMPARE(number, 3.5f);
@@ -391,13 +400,10 @@ private slots:
 
     void failedWriteIsReported()
     {
-        QFETCH(bool, inCommand);
         addSpecimen(5, 0, "S1", 10);
         auto data = onE2();
         {
-            std::optional<DataCommand> command;
-            if (inCommand)
-                command.emplace(db());
+            auto command = commandIfAsked();
             QVERIFY(!data->DVTV("M1", Value("zehn"), "I1", 0));
         }
         checkMessage("Wert zehn kann nicht in die Spalte M1 der Tabelle E2 gespeichert werden!",
@@ -420,14 +426,11 @@ private slots:
     void failedColumnWriteChangesNothing()
     {
         QFETCH(QString, written);
-        QFETCH(bool, inCommand);
         addSpecimen(5, 0, "A", 10);
         addSpecimen(5, 1, "B", 11);
         auto data = onE2();
         {
-            std::optional<DataCommand> command;
-            if (inCommand)
-                command.emplace(db());
+            auto command = commandIfAsked();
             const Value values[] = {Value(std::int16_t(7)), Value("zehn"), Value(std::int16_t(9))};
             QVERIFY(!data->SPALTESCHREIBEN(written, values, keys("I1")));
         }
@@ -448,14 +451,11 @@ private slots:
 
     void quoteInTextKeySelectsItsRow()
     {
-        QFETCH(bool, inCommand);
         addSpecimen(5, 0, "O", 10);
         addSpecimen(5, 1, "O'Brien", 11);
         addSpecimen(5, 2, "x' OR 'a'='a", 12);
         auto data = onE2();
-        std::optional<DataCommand> command;
-        if (inCommand)
-            command.emplace(db());
+        auto command = commandIfAsked();
         data->setESPK1("CONT");
         data->setESPK1W("O'Brien");
         float number = 0;
@@ -492,15 +492,12 @@ private slots:
         QFETCH(int, mini);
         QFETCH(int, maxi);
         QFETCH(int, count);
-        QFETCH(bool, inCommand);
         addSpecimen(5, 4, "A", 1);
         addSpecimen(5, 1, "B", 1);
         addSpecimen(5, 2, "C", 1);
         auto data = onE2();
         data->setESPIDW(record);
-        std::optional<DataCommand> command;
-        if (inCommand)
-            command.emplace(db());
+        auto command = commandIfAsked();
         std::int16_t MINI = -1, MAXI = -1, AN = -1;
         data->Index(MINI, MAXI, AN, "I1");
         QCOMPARE(int(MINI), mini);
@@ -664,14 +661,11 @@ private slots:
 
     void duplicateKeyIsRefused()
     {
-        QFETCH(bool, inCommand);
         addSpecimen(5, 0, "A", 10);
         addSpecimen(5, 1, "B", 11);
         auto data = onE2();
         {
-            std::optional<DataCommand> command;
-            if (inCommand)
-                command.emplace(db());
+            auto command = commandIfAsked();
             QVERIFY(data->DVTS("M2", 5, "I1", 0));
             // The first row of the record would take the running number of the second.
             QVERIFY(!data->DVTI("I1", 1));
@@ -690,13 +684,10 @@ private slots:
 
     void keyColumnAsValueKeepsTheKey()
     {
-        QFETCH(bool, inCommand);
         addSpecimen(5, 0, "A", 10);
         auto data = onE2();
         {
-            std::optional<DataCommand> command;
-            if (inCommand)
-                command.emplace(db());
+            auto command = commandIfAsked();
             QVERIFY(data->DVTI("I1", 3, "I1", 0));
         }
         QCOMPARE(column("I1"), QStringList({"0"}));
@@ -708,14 +699,11 @@ private slots:
 
     void renumberingInAnotherOrder()
     {
-        QFETCH(bool, inCommand);
         addSpecimen(5, 0, "A", 20);
         addSpecimen(5, 1, "B", 10);
         auto data = onE2();
         {
-            std::optional<DataCommand> command;
-            if (inCommand)
-                command.emplace(db());
+            auto command = commandIfAsked();
             // By M1: B (1) becomes 2, then A (0) takes the 1 that B left.
             const Value numbers[] = {Value(std::int16_t(2)), Value(std::int16_t(1))};
             QVERIFY(data->SPALTESCHREIBEN("I1", numbers, keys("M1")));
@@ -731,12 +719,9 @@ private slots:
 
     void keyOnTheRecordKey()
     {
-        QFETCH(bool, inCommand);
         addSpecimen(5, 0, "A", 20);
         auto data = onE2();
-        std::optional<DataCommand> command;
-        if (inCommand)
-            command.emplace(db());
+        auto command = commandIfAsked();
         QVERIFY(data->DVTS("M1", 1, "ID", 6));   // no row is both 5 and 6: a new row, keyed 6
         std::int16_t MINI = -1, MAXI = -1, AN = -1;
         data->Index(MINI, MAXI, AN, "I1");
@@ -756,14 +741,11 @@ private slots:
 
     void uniqueKeyOutsideTheBinding()
     {
-        QFETCH(bool, inCommand);
         clsDATEN data(*m_context);
         data.setESPID("AKT");
         data.setESPIDW(0);   // the records that are not active: 6
         {
-            std::optional<DataCommand> command;
-            if (inCommand)
-                command.emplace(db());
+            auto command = commandIfAsked();
             QVERIFY(!data.DVTV("ID", Value(5)));
         }
         checkMessage("Wert 5 kann nicht in die Spalte ID der Tabelle E1 gespeichert werden!",
@@ -776,12 +758,9 @@ private slots:
 
     void indexOfAMissingTable()
     {
-        QFETCH(bool, inCommand);
         db().execute("DROP TABLE [E2]");
         auto data = onE2();
-        std::optional<DataCommand> command;
-        if (inCommand)
-            command.emplace(db());
+        auto command = commandIfAsked();
         std::int16_t MINI = -1, MAXI = -1, AN = -1;
         m_dialogs->answer(Msg::Ok);
         QVERIFY_THROWS_NO_EXCEPTION(data->Index(MINI, MAXI, AN, "I1"));
@@ -821,14 +800,10 @@ private slots:
     // each runs its own statement or a command serves them from its cache.
     void commandAgreesWithStatements()
     {
-        const char* containers[] = {"A", "a", "B", "O'B"};
-        for (int i = 0; i < 4; ++i)
-            addSpecimen(5, i, containers[i], 10 + i);
-        addSpecimen(6, 0, "A", 20);
-        const QString copyPath = m_dir->filePath("COPY.mdb");
-        QVERIFY(QFile::copy(db().path(), copyPath));
-        WorkingContext cached(m_dir->filePath("VALDOR"), m_environment.get());
-        cached.cnnX().open(Connection::connectionString(copyPath));
+        addContainerSpecimens();
+        const std::unique_ptr<WorkingContext> copy = copyOfWorkingCopy();
+        QVERIFY(copy);
+        WorkingContext& cached = *copy;
         clsDATEN direct(*m_context), served(cached);
         std::optional<DataCommand> command(std::in_place, cached.cnnX());
 
@@ -842,16 +817,16 @@ private slots:
             }
             const std::int32_t record = pick(4) == 0 ? 6 : 5;
             const QString textKey = pick(3) == 0 ? "CONT" : "";
-            const QString textKeyValue = containers[pick(4)];
+            const QString textKeyValue = Containers[pick(4)];
             const QString keyName = pick(4) == 0 ? "" : "I1";
             const Key keyValue = keyName.isEmpty() || pick(3) == 0 ? Key() : Key(pick(5));
             const QString keyName2 = !keyName.isEmpty() && pick(3) == 0 ? "CONT" : "";
-            const Key keyValue2 = keyName2.isEmpty() || pick(2) == 0 ? Key() : Key(Value(containers[pick(4)]));
+            const Key keyValue2 = keyName2.isEmpty() || pick(2) == 0 ? Key() : Key(Value(Containers[pick(4)]));
             const QString column = columns[pick(4)];
             Value value;
             switch (pick(5)) {
             case 0: value = Value(float(pick(100)) / 4); break;
-            case 1: value = Value(QString(containers[pick(4)])); break;
+            case 1: value = Value(QString(Containers[pick(4)])); break;
             case 2: value = Value(""); break;
             case 3: value = Value(std::int16_t(pick(6))); break;
             default: break;   // empty
@@ -895,14 +870,10 @@ private slots:
     void columnRoutinesAgreeWithStatements()
     {
         QFETCH(int, seed);
-        const char* containers[] = {"A", "a", "B", "O'B"};
-        for (int i = 0; i < 4; ++i)
-            addSpecimen(5, i, containers[i], 10 + i);
-        addSpecimen(6, 0, "A", 20);
-        const QString copyPath = m_dir->filePath("COPY.mdb");
-        QVERIFY(QFile::copy(db().path(), copyPath));
-        WorkingContext cached(m_dir->filePath("VALDOR"), m_environment.get());
-        cached.cnnX().open(Connection::connectionString(copyPath));
+        addContainerSpecimens();
+        const std::unique_ptr<WorkingContext> copy = copyOfWorkingCopy();
+        QVERIFY(copy);
+        WorkingContext& cached = *copy;
         clsDATEN direct(*m_context), served(cached);
         std::optional<DataCommand> command(std::in_place, cached.cnnX());
 
@@ -917,7 +888,7 @@ private slots:
             }
             const std::int32_t record = pick(4) == 0 ? 6 : 5;
             const QString textKey = pick(4) == 0 ? "CONT" : "";
-            const QString textKeyValue = containers[pick(4)];
+            const QString textKeyValue = Containers[pick(4)];
             const QString order = orders[pick(4)];
             const Key keyValue = order == "I1" && pick(2) == 0 ? Key(pick(6)) : Key();
             const QString column = columns[pick(4)];
@@ -925,7 +896,7 @@ private slots:
             for (Value& value : values) {
                 switch (pick(4)) {
                 case 0: value = Value(float(pick(100)) / 4); break;
-                case 1: value = Value(QString(containers[pick(4)])); break;
+                case 1: value = Value(QString(Containers[pick(4)])); break;
                 case 2: value = Value(std::int16_t(pick(8))); break;
                 default: break;   // empty
                 }
@@ -1084,16 +1055,13 @@ private slots:
 
     void recordKeyOutsideTheUniqueKeysLead()
     {
-        QFETCH(bool, inCommand);
         addSpecimen(6, 3, "first", 1);
         addSpecimen(5, 3, "second", 1);
         clsDATEN data(*m_context);
         data.setETABELLE("E2");
         data.setESPID("I1");
         data.setESPIDW(3);
-        std::optional<DataCommand> command;
-        if (inCommand)
-            command.emplace(db());
+        auto command = commandIfAsked();
         QString text;
         QVERIFY(data.DTVT("CONT", text));
         QCOMPARE(text, QString("first"));
@@ -1109,12 +1077,9 @@ private slots:
 
     void booleanKeyIsWrittenAsTheColumnTakesIt()
     {
-        QFETCH(bool, inCommand);
         addSpecimen(5, 1, "A", 20);
         auto data = onE2();
-        std::optional<DataCommand> command;
-        if (inCommand)
-            command.emplace(db());
+        auto command = commandIfAsked();
         QVERIFY(data->DVTS("M1", 7, "I1", Value(true)));
         if (command)
             command->end();
@@ -1143,12 +1108,9 @@ private slots:
         QFETCH(float, written);
         QFETCH(QString, read);
         QFETCH(QString, stored);
-        QFETCH(bool, inCommand);
         addSpecimen(5, 0, "A", 20);
         auto data = onE2();
-        std::optional<DataCommand> command;
-        if (inCommand)
-            command.emplace(db());
+        auto command = commandIfAsked();
         QVERIFY(data->DVTS("M1", written, "I1", 0));
         Value value("unread");
         QVERIFY(data->DTVV("M1", value, "I1", 0));
@@ -1164,14 +1126,11 @@ private slots:
 
     void textsSortByCharacter()
     {
-        QFETCH(bool, inCommand);
         const QString texts[] = {QString::fromUtf8("\xF0\x9F\x98\x80"), QString(QChar(0xFFFD)), "\u00e4", "\u00c4", "b", "A"};
         for (int i = 0; i < 6; ++i)
             addSpecimen(5, i, texts[i], i);
         auto data = onE2();
-        std::optional<DataCommand> command;
-        if (inCommand)
-            command.emplace(db());
+        auto command = commandIfAsked();
         Value values[6];
         QVERIFY(data->SPALTELESEN("M1", values, keys("CONT")));
         QStringList order;
@@ -1205,10 +1164,9 @@ private slots:
         db().execute("INSERT INTO [E2] ([ID],[I1],[CONT]) VALUES (7,NULL,'A'),(7,NULL,'a'),(6,NULL,NULL)");
         db().execute("INSERT INTO [A2] ([ID],[I1],[W]) VALUES (5,0,1),(5,1,2),(6,3,3)");
         db().execute("INSERT INTO [G0] ([ID],[I1],[EINST]) VALUES (5,0,'x'),(5,0,'y'),(6,1,'z')");
-        const QString copyPath = m_dir->filePath("COPY.mdb");
-        QVERIFY(QFile::copy(db().path(), copyPath));
-        WorkingContext cached(m_dir->filePath("VALDOR"), m_environment.get());
-        cached.cnnX().open(Connection::connectionString(copyPath));
+        const std::unique_ptr<WorkingContext> copy = copyOfWorkingCopy();
+        QVERIFY(copy);
+        WorkingContext& cached = *copy;
 
         struct Side {
             WorkingContext& context;
@@ -1216,7 +1174,7 @@ private slots:
             std::vector<std::unique_ptr<clsDATEN>> objects;
             std::vector<std::unique_ptr<DataCommand>> commands;
         };
-        Side direct{*m_context, db().path(), {}, {}}, served{cached, copyPath, {}, {}};
+        Side direct{*m_context, db().path(), {}, {}}, served{cached, cached.cnnX().path(), {}, {}};
         for (Side* side : {&direct, &served})
             for (int i = 0; i < 4; ++i)
                 side->objects.push_back(std::make_unique<clsDATEN>(side->context));

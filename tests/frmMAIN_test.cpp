@@ -1,20 +1,21 @@
 // The main window: menus and panels in both languages, the window states, the
 // command panels, closing, saving and the "&?" menu.
+#include "Compaction.h"
 #include "Connection.h"
 #include "FileSizeLimit.h"
 #include "FileSystem.h"
-#include "HotJournal.h"
 #include "HelpViewer.h"
+#include "HotJournal.h"
+#include "MainFixture.h"
 #include "Recordset.h"
+#include "ResultPage.h"
+#include "RuntimeError.h"
 #include "ScriptedDialogService.h"
 #include "StatusPanel.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
 #include "Transaction.h"
 #include "VersionInfo.h"
-#include "ResultPage.h"
-#include "RuntimeError.h"
-#include "clsKOMPRIMIEREN.h"
 #include "frmAUSWAHL.h"
 #include "frmINFO.h"
 #include "frmMAIN.h"
@@ -69,26 +70,9 @@ public:
     QList<Picture> pictures() override { return {}; }
 };
 
-struct Fixture {
-    TestEnvironment env;
-    ScriptedDialogService dialogs;
-    std::unique_ptr<TestInstallation> installation;
-    std::unique_ptr<frmMAIN> window;
-
-    explicit Fixture(const QString& language = "de")
-    {
-        env.language = language;
-        env.decimal = language == "en" ? "." : ",";
-        installation = std::make_unique<TestInstallation>(env);
-    }
-
-    frmMAIN& start()
-    {
-        window = std::make_unique<frmMAIN>(installation->programFolder());
-        if (!window->startUp())
-            qFatal("start-up ended");
-        return *window;
-    }
+// The main fixture, started by each test when it has prepared the installation.
+struct Fixture : MainFixture {
+    explicit Fixture(const QString& language = "de") : MainFixture(language, Start::Later) {}
 
     QString workingCopy() const { return installation->workingCopy(env.user); }
     QString frameProgram() const { return installation->root() + "/TERRAVIS"; }
@@ -742,7 +726,7 @@ void frmMAINTest::saveAboveLimit()
     growTo(cnnX, 10'600'000);
     cnnX.execute("DELETE FROM [PAD] WHERE rowid % 2 = 0");
     fixture.change();
-    const float size = clsKOMPRIMIEREN::megabytes(FileSystem::fileSize(fixture.workingCopy()));
+    const float size = Compaction::megabytes(FileSystem::fileSize(fixture.workingCopy()));
     QVERIFY(size > 10.0f);
     fixture.dialogs.answer(answer);
 
@@ -783,7 +767,7 @@ void frmMAINTest::compactionQuestionThreshold()
 {
     QFETCH(qint64, bytes);
     QFETCH(float, megabytes);
-    QCOMPARE(clsKOMPRIMIEREN::megabytes(bytes), megabytes);
+    QCOMPARE(Compaction::megabytes(bytes), megabytes);
 }
 
 void frmMAINTest::failedSaveKeepsProjectAndChanges()

@@ -11,7 +11,7 @@
 #include "SpecimenCalculation.h"
 #include "StatusPanel.h"
 #include "TestMain.h"
-#include "clsSEITENBEFEHLE.h"
+#include "PageCommands.h"
 #include "mdiGRAFIK.h"
 
 #include <QMdiArea>
@@ -128,13 +128,13 @@ void mdiGRAFIK_test::menuShowsTheDiagram()
     QCOMPARE(page->picture()->image().pixelColor(2, 2), QColor(255, 255, 224));
     // A page of the page list, after the result pages.
     fixture.choose("mnuBERECHNEN");
-    const QList<QMdiSubWindow*> pages = clsSEITENBEFEHLE::pageList(*window.mdiArea());
+    const QList<QMdiSubWindow*> pages = PageCommands::pageList(*window.mdiArea());
     QCOMPARE(pages.size(), 2);
     QCOMPARE(pages[0]->widget()->objectName(), QString("mdiSEITE1"));
     QCOMPARE(pages[1]->widget()->objectName(), QString("mdiGRAFIK"));
     // "Schließen" closes it with the others.
     window.stbMAIN_PanelClick(15);
-    QVERIFY(clsSEITENBEFEHLE::pageList(*window.mdiArea()).isEmpty());
+    QVERIFY(PageCommands::pageList(*window.mdiArea()).isEmpty());
 }
 
 void mdiGRAFIK_test::pointAboveTheLineInWarningColourAndNote()

@@ -1,6 +1,7 @@
 // The multiple-evaluation page: the records' blocks one below the other,
 // their codes and running numbers, "-" of a record without grain density,
-// the density line of the first record, an empty list of active records.
+// the density line of the first record, an empty list of active records,
+// codes printed as typed.
 #include "MainWindowFixture.h"
 #include "PdfText.h"
 #include "PrinterSurface.h"
@@ -33,6 +34,8 @@ class mdiMSEITE1_test : public QObject {
 private slots:
     void blocksOfTwoRecords();
     void noActiveRecords();
+    void codesPrintAsTyped_data();
+    void codesPrintAsTyped();
 };
 
 void mdiMSEITE1_test::blocksOfTwoRecords()
@@ -89,6 +92,35 @@ void mdiMSEITE1_test::noActiveRecords()
     printer.endDoc();
     QVERIFY(fixture.dialogs.messages().isEmpty());
     QCOMPARE(Recordset(fixture.cnnX(), "SELECT * FROM [E1]").RecordCount(), 0);
+}
+
+// A code is what somebody typed: its cell in the table prints it as typed,
+// braces and all, without a message, as the header does.
+void mdiMSEITE1_test::codesPrintAsTyped_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::newRow("markup in the code") << "{h,-1}";
+    QTest::newRow("lone brace in the code") << "B{1";
+}
+
+void mdiMSEITE1_test::codesPrintAsTyped()
+{
+    QFETCH(QString, code);
+    MainWindowFixture fixture;
+    Connection& db = fixture.cnnX();
+    addRecord(db, 1, code, 2.65f, 1.0f, {specimen(118)});
+    db.execute("INSERT INTO [A2] SELECT [ID],[I1],2,1.6,0.225,0.65,0.9,2,0.25 FROM [E2]");
+    mdiMSEITE1& page = loadPage(fixture);
+    QTemporaryDir dir;
+    {
+        PrinterSurface printer(dir.filePath("m.pdf"), false);
+        page.DRUCKEN(printer);
+    }
+    QString text;
+    QVERIFY(pdfText(dir.filePath("m.pdf"), text));
+    // Once in the header's codes, once in the table.
+    QCOMPARE(text.count(code), 2);
+    QVERIFY(fixture.dialogs.messages().isEmpty());
 }
 
 VALDOR_TEST_MAIN(mdiMSEITE1_test)

@@ -13,18 +13,12 @@ UnattendedDialogService::~UnattendedDialogService()
 int UnattendedDialogService::msgBox(const QString& text, int style, const QString& title, const QString&, int)
 {
     m_messages.push_back({text, title});
-    switch (style & 7) {
-    case Msg::OkOnly:
+    const int buttons = style & 7;
+    if (m_continuing && buttons == Msg::OkCancel)
         return Msg::Ok;
-    case Msg::OkCancel:
-        return m_continuing ? Msg::Ok : Msg::Cancel;
-    case Msg::AbortRetryIgnore:
-        return m_continuing ? Msg::Ignore : Msg::Abort;
-    case Msg::YesNo:
-        return Msg::No;
-    default:   // OkCancel, YesNoCancel, RetryCancel
-        return Msg::Cancel;
-    }
+    if (m_continuing && buttons == Msg::AbortRetryIgnore)
+        return Msg::Ignore;
+    return cancellingAnswer(style);
 }
 
 QString UnattendedDialogService::inputBox(const QString&, const QString&, const QString&)

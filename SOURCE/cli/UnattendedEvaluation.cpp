@@ -1,5 +1,6 @@
 #include "UnattendedEvaluation.h"
 
+#include "Connection.h"
 #include "ErrorHandler.h"
 #include "EvaluationState.h"
 #include "FileSystem.h"
@@ -259,13 +260,13 @@ void UnattendedEvaluation::open()
     QString file = project;
     if (m_options.dryRun) {
         // The project database is only read, never opened by the engine: it
-        // stays byte for byte as it was. A journal beside it belongs to it.
+        // stays byte for byte as it was. Its side files belong to it.
         file = m_privateFolder.filePath("VALDOR.mdb");
         try {
             FileSystem::copyFile(project, file, true);
-            for (const char* log : {"-journal", "-wal"})
-                if (FileSystem::fileExists(project + log))
-                    FileSystem::copyFile(project + log, file + log, true);
+            for (const char* side : Connection::SideFiles)
+                if (FileSystem::fileExists(project + side))
+                    FileSystem::copyFile(project + side, file + side, true);
         } catch (const RuntimeError& error) {
             throw Failure{NoProjectDatabase, project + ": cannot be read: " + error.description()};
         }
@@ -383,8 +384,7 @@ void UnattendedEvaluation::printMultiple(const std::vector<Record>& records, Una
     onProject([&] {
         EvaluationState::ensureMultipleRecord(db);
         EvaluationState::ensure(db, 0);
-        if (Recordset(db, "SELECT [IDM] FROM [M1] WHERE [IDM]=1").IsEOF())
-            db.execute("INSERT INTO [M1] ([IDM],[KOM]) VALUES (1,NULL)");
+        EvaluationState::ensureMultipleComment(db);
     });
     std::vector<Value> ids;
     for (const Record& record : records)

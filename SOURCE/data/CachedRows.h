@@ -64,7 +64,6 @@ public:
     int append();
     void remove(int row);
 
-    bool hasChanges() const { return m_changed; }
     // Writes the changes into the table through the connection.
     void flush();
 

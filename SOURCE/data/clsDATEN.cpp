@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-const QString DataErrorTitle = QStringLiteral("Datenfehler");
+const QString clsDATEN::DataErrorTitle = QStringLiteral("Datenfehler");
 
+namespace {
 // Lets pending window events run, so windows repaint during long transfers;
 // at most every few milliseconds, which is all a repaint needs.
 void letEventsRun()
@@ -50,7 +50,7 @@ void assign(QString& target, const QString& text)
 
 void dataError(const QString& text)
 {
-    DialogService::instance().msgBox(text, Msg::OkOnly | Msg::Exclamation, DataErrorTitle);
+    DialogService::instance().msgBox(text, Msg::OkOnly | Msg::Exclamation, clsDATEN::DataErrorTitle);
 }
 }
 

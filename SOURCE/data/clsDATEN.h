@@ -46,6 +46,10 @@ public:
         QString SPO;
     };
 
+    // The title of the messages about data the user entered or that a
+    // transfer could not take: "Datenfehler".
+    static const QString DataErrorTitle;
+
     explicit clsDATEN(WorkingContext& context);
     ~clsDATEN();
     clsDATEN(const clsDATEN&) = delete;

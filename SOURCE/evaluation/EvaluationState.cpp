@@ -45,3 +45,15 @@ void EvaluationState::ensureMultipleRecord(Connection& cnnX)
     pseudo.SetField("KOM", Value("Mehrfachauswertung"));
     pseudo.Update();
 }
+
+void EvaluationState::ensureMultipleComment(Connection& cnnX, const std::function<QString()>& askComment)
+{
+    Recordset m1(cnnX, "SELECT * FROM [M1] WHERE [IDM]=1");
+    if (!m1.IsEOF())
+        return;
+    m1.AddNew();
+    m1.SetField("IDM", Value(std::int16_t(1)));
+    if (askComment)
+        m1.SetField("KOM", Value(askComment()));
+    m1.Update();
+}

@@ -3,7 +3,9 @@
 // says whether its results are not (yet) valid, and the pseudo-record
 // (ID 0, code "M") that stands for a multiple evaluation. The window's
 // evaluation commands and the command line change them the same way.
+#include <QString>
 #include <cstdint>
+#include <functional>
 
 class Connection;
 
@@ -17,4 +19,7 @@ public:
     static void setCalculated(Connection& cnnX, std::int32_t id);
     // The multiple evaluation's pseudo-record in E1 when there is none.
     static void ensureMultipleRecord(Connection& cnnX);
+    // The multiple evaluation's row in M1 (IDM 1) when there is none, its
+    // comment KOM from askComment, asked only then (Null without it).
+    static void ensureMultipleComment(Connection& cnnX, const std::function<QString()>& askComment = {});
 };

@@ -72,8 +72,6 @@ public:
     // Row and column of the cell the open editor belongs to.
     int EZNR() const { return m_eznr; }
     int ESNR() const { return m_esnr; }
-    // The running-number column, or -1.
-    int indexColumn() const { return m_indexCol; }
 
     void NUMMERIEREN();
     void SCHRIFTEINSTELLUNGEN(const QString& name, int size, bool bold, bool underline, bool italic,
@@ -142,7 +140,7 @@ private:
     bool m_eboh = false;
     int m_eznr = 0;
     int m_esnr = 0;
-    int m_indexCol = -1;
+    int m_indexCol = -1;   // the running-number column, or -1
     bool m_headerPending = false;
     QString m_keypadDecimal;
     MarkupFonts m_headerFonts;

@@ -49,7 +49,6 @@ constexpr int CodeLength = 8;
 constexpr int CommentLength = 50;
 // The value of π the volumes are computed with.
 constexpr double Pi = 3.1415925;
-const QString DataError = QStringLiteral("Datenfehler");
 
 QLabel* label(const QString& name, const QString& text, QWidget* parent)
 {
@@ -333,7 +332,8 @@ bool mdiEINGABE::checkCode()
     if (!m_txtKEN->text().trimmed().isEmpty())
         return true;
     m_checkingCode = true;
-    DialogService::instance().msgBox("Datensatzkennzeichnung fehlt!", Msg::OkOnly | Msg::Exclamation, DataError);
+    DialogService::instance().msgBox("Datensatzkennzeichnung fehlt!", Msg::OkOnly | Msg::Exclamation,
+                                     clsDATEN::DataErrorTitle);
     m_checkingCode = false;
     m_txtKEN->setFocus(Qt::OtherFocusReason);
     return false;
@@ -423,7 +423,7 @@ void mdiEINGABE::checkRows()
             problem = ": m2 - mc <= 0!";
         if (!problem.isEmpty())
             DialogService::instance().msgBox("Zeile " + QString::number(r) + problem, Msg::OkOnly | Msg::Exclamation,
-                                             DataError);
+                                             clsDATEN::DataErrorTitle);
     }
 }
 

@@ -113,3 +113,20 @@ void MarkupDrawer::draw(DrawingSurface& surface, MarkupFonts& fonts, double x, d
         throw;
     }
 }
+
+void MarkupDrawer::drawTyped(DrawingSurface& surface, MarkupFonts& fonts, double x, double y, const QString& text,
+                             int halign, int valign)
+{
+    if (!text.contains('{')) {
+        draw(surface, fonts, x, y, text, halign, valign);
+        return;
+    }
+    const SurfaceFont captured = surface.font();
+    const double height = surface.textHeight(text);
+    surface.setFont(fonts.slot(MarkupFonts::Plain));
+    const double width = surface.textWidth(text);
+    surface.setCurrentX(halign == 2 ? x - width : halign == 1 ? x - width / 2 : x);
+    surface.setCurrentY(valign == 2 ? y - height : valign == 1 ? y - height / 2 : y);
+    surface.print(text);
+    surface.setFont(captured);
+}

@@ -38,6 +38,11 @@ public:
     // back to the captured one afterwards.
     void draw(DrawingSurface& surface, MarkupFonts& fonts, double x, double y, const QString& text, int halign,
               int valign, int angle = 0);
+    // Draws a text somebody typed (a code, a comment) placed as draw()
+    // places it, unturned: as it stands, braces and all, never read as
+    // markup. Only a text with a "{" needs the plain font's slot for that.
+    void drawTyped(DrawingSurface& surface, MarkupFonts& fonts, double x, double y, const QString& text, int halign,
+                   int valign);
 
 private:
     struct Placement {

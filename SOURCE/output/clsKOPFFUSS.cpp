@@ -60,21 +60,8 @@ void clsKOPFFUSS::TEXT(double x, double y, const QString& text, int halign, int 
 
 void clsKOPFFUSS::typedText(double x, double y, const QString& text, int valign)
 {
-    if (!text.contains('{')) {
-        TEXT(x, y, text, 0, valign);
-        return;
-    }
     ErrorHandler handler("Sub TEXT, Klassenmodul clsGRAFIK", ErrorHandler::German);
-    handler.step([&] {
-        DrawingSurface& out = *m_output;
-        const SurfaceFont captured = out.font();
-        const double height = out.textHeight(text);
-        out.setFont(m_fonts.slot(MarkupFonts::Plain));
-        out.setCurrentX(x);
-        out.setCurrentY(valign == 2 ? y - height : valign == 1 ? y - height / 2 : y);
-        out.print(text);
-        out.setFont(captured);
-    });
+    handler.step([&] { m_drawer.drawTyped(*m_output, m_fonts, x, y, text, 0, valign); });
 }
 
 QString clsKOPFFUSS::shortDate(const QDate& date)

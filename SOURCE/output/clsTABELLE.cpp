@@ -11,6 +11,7 @@
 
 namespace {
 const QString SymbolFormat = QStringLiteral("SYMBOL");
+const QString TypedFormat = QStringLiteral("TEXT");
 const QString Dash = QStringLiteral("-");
 // Built once: every cell's text is drawn under this title.
 const QString CellTextTitle = QStringLiteral("Sub TEXT, Klassenmodul clsGRAFIK");
@@ -351,16 +352,17 @@ bool clsTABELLE::cell(const Value& value, int column, double x, double y, ErrorH
     if (format == SymbolFormat)
         return !symbols
             || symbols->step([&] { ZELLSYMBOL(x + width / 2, y - m_ezh / 2, value); }) != ErrorHandler::Cancelled;
-    const QString text = NumberFormat::format(value, format);
+    const bool typed = format == TypedFormat;
+    const QString text = NumberFormat::format(value, typed ? QString() : format);
     switch (entry(m_ela, column)) {
     case 0:
-        ZELLTEXT(x + 1.5, y - 1, text, 0, 1);
+        ZELLTEXT(x + 1.5, y - 1, text, 0, 1, typed);
         break;
     case 1:
-        ZELLTEXT(x + width / 2, y - 1, text, 1, 1);
+        ZELLTEXT(x + width / 2, y - 1, text, 1, 1, typed);
         break;
     case 2:
-        ZELLTEXT(x + width - 1.5, y - 1, text, 2, 1);
+        ZELLTEXT(x + width - 1.5, y - 1, text, 2, 1, typed);
         break;
     case 3: {
         // The decimal points of all rows line up a little left of the middle,
@@ -380,10 +382,15 @@ bool clsTABELLE::cell(const Value& value, int column, double x, double y, ErrorH
     return true;
 }
 
-void clsTABELLE::ZELLTEXT(double x, double y, const Value& text, int halign, int valign)
+void clsTABELLE::ZELLTEXT(double x, double y, const Value& text, int halign, int valign, bool typed)
 {
     ErrorHandler handler(CellTextTitle, ErrorHandler::German);
-    handler.step([&] { m_drawer.draw(*m_surface, m_fonts, x, y, text.toText(), halign, valign); });
+    handler.step([&] {
+        if (typed)
+            m_drawer.drawTyped(*m_surface, m_fonts, x, y, text.toText(), halign, valign);
+        else
+            m_drawer.draw(*m_surface, m_fonts, x, y, text.toText(), halign, valign);
+    });
 }
 
 void clsTABELLE::ZELLSYMBOL(double x, double y, const Value& value)

@@ -50,7 +50,9 @@ public:
     // Alignment: 0 left, 1 centre, 2 right, 3 on the decimal point.
     const QList<int>& ELA() const { return m_ela; }
     void setELA(const QList<int>& alignments) { m_ela = alignments; }
-    // Number format per column; "SYMBOL": the cell holds a symbol number.
+    // Number format per column; "SYMBOL": the cell holds a symbol number;
+    // "TEXT": the cell holds a text somebody typed (a record's code),
+    // printed as it stands, never read as markup.
     const QStringList& ELFORMAT() const { return m_elformat; }
     void setELFORMAT(const QStringList& formats) { m_elformat = formats; }
     // 1: the column gets statistics.
@@ -120,7 +122,8 @@ private:
     // the user cancelled.
     bool drawRows(const TableCells& X, int columns, int first, int last, double y, ErrorHandler* symbols);
     bool cell(const Value& value, int column, double x, double y, ErrorHandler* symbols);
-    void ZELLTEXT(double x, double y, const Value& text, int halign, int valign);
+    // typed: the text is printed as it stands (MarkupDrawer::drawTyped).
+    void ZELLTEXT(double x, double y, const Value& text, int halign, int valign, bool typed = false);
     void ZELLSYMBOL(double x, double y, const Value& value);
     // True when the statistics kept were computed from these cells.
     bool statisticsFit(const TableCells& X, int columns) const;

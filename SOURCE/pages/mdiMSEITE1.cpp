@@ -30,7 +30,8 @@ mdiERGEBNIS::Layout pageLayout(const mdiERGEBNIS::Layout& columns)
     layout.printerWidths = widths(PrinterWidth);
     layout.header1.prepend("Datensatz");
     layout.header2.prepend("");
-    layout.formats.prepend("");
+    // The codes are typed by the user: printed as they stand.
+    layout.formats.prepend("TEXT");
     layout.lines.prepend(2);
     layout.mergedRows.prepend(0);
     layout.statistics.prepend(0);

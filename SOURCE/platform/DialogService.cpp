@@ -14,6 +14,20 @@ DialogService& DialogService::instance()
     return *installed;
 }
 
+int DialogService::cancellingAnswer(int style)
+{
+    switch (style & 7) {
+    case Msg::OkOnly:
+        return Msg::Ok;
+    case Msg::AbortRetryIgnore:
+        return Msg::Abort;
+    case Msg::YesNo:
+        return Msg::No;
+    default:   // OkCancel, YesNoCancel, RetryCancel
+        return Msg::Cancel;
+    }
+}
+
 void DialogService::install(DialogService* service)
 {
     installed = service;

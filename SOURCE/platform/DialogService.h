@@ -57,6 +57,10 @@ public:
     // 65536 blue); ok tells whether a colour was chosen (else initial returns).
     virtual std::int32_t chooseColor(std::int32_t initial, const QString& title, bool& ok) = 0;
 
+    // The answer of the message box's button that gives up — Cancel, No,
+    // Abort; OK when it is the only one: what a box nobody answers gets.
+    static int cancellingAnswer(int style);
+
     // The installed service. There is none by default: without one the
     // program stops with a message instead of opening dialogs of its own.
     static DialogService& instance();

@@ -55,7 +55,6 @@ public:
     int failures() const { return m_failures; }
 
     const QString& title() const { return m_title; }
-    void setTitle(const QString& title) { m_title = title; }
     // The icon of the message (a Msg style code); the warning icon unless set.
     void setIcon(int icon) { m_icon = icon; }
 

@@ -9,6 +9,7 @@
 #include "StatusPanel.h"
 #include "Transaction.h"
 #include "WaitCursor.h"
+#include "clsDATEN.h"
 #include "frmAUSWAHL.h"
 #include "frmMAIN.h"
 #include "mdiAUTOSTART.h"
@@ -19,10 +20,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <limits>
-
-namespace {
-const QString DataErrorTitle = QStringLiteral("Datenfehler");
-}
 
 RecordCommands::RecordCommands(frmMAIN& main) : QObject(&main), m_main(main)
 {
@@ -219,7 +216,7 @@ std::optional<std::int32_t> RecordCommands::recordIdFor(const QString& code, boo
             context.text("Die höchste Datensatznummer " + number
                              + " ist vergeben: ein neuer Datensatz kann nicht gespeichert werden!",
                          "The highest file number " + number + " is in use: a new file cannot be saved!"),
-            Msg::OkOnly | Msg::Exclamation, DataErrorTitle);
+            Msg::OkOnly | Msg::Exclamation, clsDATEN::DataErrorTitle);
         return std::nullopt;
     }
     const int answer = DialogService::instance().msgBox(

@@ -1,6 +1,6 @@
 #include "frmANZEIGEN.h"
 
-#include "clsSEITENBEFEHLE.h"
+#include "PageCommands.h"
 #include "frmMAIN.h"
 
 #include <QEvent>
@@ -59,8 +59,8 @@ void frmANZEIGEN::closeCurrent()
 void frmANZEIGEN::Form_Load()
 {
     QMdiArea& area = *m_main.mdiArea();
-    m_lblANZAHL->setText(QString::number(clsSEITENBEFEHLE::pageList(area).size()));
-    m_txtSEITE->setText(QString::number(clsSEITENBEFEHLE::currentPage(area)));
+    m_lblANZAHL->setText(QString::number(PageCommands::pageList(area).size()));
+    m_txtSEITE->setText(QString::number(PageCommands::currentPage(area)));
 }
 
 void frmANZEIGEN::showEvent(QShowEvent* event)
@@ -83,7 +83,7 @@ bool frmANZEIGEN::eventFilter(QObject* watched, QEvent* event)
 
 void frmANZEIGEN::txtSEITE_LostFocus()
 {
-    const int count = int(clsSEITENBEFEHLE::pageList(*m_main.mdiArea()).size());
+    const int count = int(PageCommands::pageList(*m_main.mdiArea()).size());
     bool numeric = false;
     const int number = m_txtSEITE->text().toInt(&numeric);
     if (!numeric)
@@ -99,7 +99,7 @@ void frmANZEIGEN::cmdOK_Click()
     // The number is clamped on OK as well, so OK never names a missing page.
     txtSEITE_LostFocus();
     const int chosen = m_txtSEITE->text().toInt();
-    const QList<QMdiSubWindow*> pages = clsSEITENBEFEHLE::pageList(*m_main.mdiArea());
+    const QList<QMdiSubWindow*> pages = PageCommands::pageList(*m_main.mdiArea());
     for (int number = 1; number <= pages.size(); ++number) {
         if (number == chosen) {
             pages[number - 1]->showMaximized();

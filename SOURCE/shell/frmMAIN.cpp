@@ -1,15 +1,18 @@
 #include "frmMAIN.h"
 
+#include "Compaction.h"
 #include "DialogService.h"
 #include "ErrorHandler.h"
+#include "EvaluationCommands.h"
 #include "EventWait.h"
 #include "FileSystem.h"
 #include "HelpViewer.h"
+#include "PageCommands.h"
 #include "PictureSurface.h"
 #include "Pictures.h"
 #include "ProgramLayout.h"
-#include "RecordCommands.h"
 #include "QtDialogService.h"
+#include "RecordCommands.h"
 #include "ResultPage.h"
 #include "RuntimeError.h"
 #include "StatusPanel.h"
@@ -17,9 +20,6 @@
 #include "Value.h"
 #include "VersionInfo.h"
 #include "WaitCursor.h"
-#include "clsAUSWERTEN.h"
-#include "clsKOMPRIMIEREN.h"
-#include "clsSEITENBEFEHLE.h"
 #include "frmEXPIMP.h"
 #include "frmEXPINF.h"
 #include "frmINFO.h"
@@ -142,12 +142,14 @@ frmMAIN::frmMAIN(const QString& programFolder, SystemEnvironment* environment)
     m_mdi->setObjectName("mdiMAIN");
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmMAIN::followActiveWindow);
-    m_auswerten = std::make_unique<clsAUSWERTEN>(*this);
-    m_seiten = std::make_unique<clsSEITENBEFEHLE>(*this);
     createMenus();
     createStatusBar();
     createKeys();
+    // The command classes register their menu items and panels themselves.
     m_records = new RecordCommands(*this);
+    m_evaluation = std::make_unique<EvaluationCommands>(*this);
+    m_pages = std::make_unique<PageCommands>(*this);
+    Compaction::registerIn(*this, m_context);
     QtDialogService::setHelpHandler(openHelpFromMessage);
     connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMAIN::endSession);
 }
@@ -187,12 +189,6 @@ void frmMAIN::createMenus()
     connect(action("mnuSCHLIESSEN"), &QAction::triggered, this, &frmMAIN::mnuSCHLIESSEN_Click);
     connect(action("mnuBEENDEN"), &QAction::triggered, this, &frmMAIN::mnuBEENDEN_Click);
     connectCommand("mnuSPEICHERN", [this] { mnuSPEICHERN_Click(); });
-    connectCommand("mnuKOMPRIMIEREN", [this] { mnuKOMPRIMIEREN_Click(); });
-    connect(menu("mnuAUSWERTEN"), &QMenu::aboutToShow, this, &frmMAIN::mnuAUSWERTEN_Click);
-    connectCommand("mnuNEUBERECHNEN", [this] { m_auswerten->mnuNEUBERECHNEN_Click(); });
-    connectCommand("mnuBERECHNEN", [this] { m_auswerten->mnuBERECHNEN_Click(); });
-    connectCommand("mnuMBERECHNEN", [this] { m_auswerten->mnuMBERECHNEN_Click(); });
-    connectCommand("mnuEINGABEGRAFIK", [this] { m_auswerten->mnuEINGABEGRAFIK_Click(); });
     connectCommand("mnuVVORGABEN", [this] { mnuVVORGABEN_Click(); });
     connect(menu("mnuFRAGEZEICHEN"), &QMenu::aboutToShow, this, &frmMAIN::mnuFRAGEZEICHEN_Click);
     connectCommand("mnuHILFE", [this] { mnuHILFE_Click(); });
@@ -233,12 +229,6 @@ void frmMAIN::createStatusBar()
         bar->addWidget(panel, number == 7 ? 1 : 0);
         m_panels << panel;
     }
-    // Panel 14 (AutoCAD) has no command: it only animates.
-    setPanelCommand(10, [this] { m_seiten->anzeigen(); });
-    setPanelCommand(11, [this] { m_seiten->drucken(); });
-    setPanelCommand(12, [this] { m_seiten->kopie(); });
-    setPanelCommand(13, [this] { m_seiten->word(); });
-    setPanelCommand(15, [this] { m_seiten->schliessen(); });
     setState(State::Start);
 }
 
@@ -524,7 +514,7 @@ void frmMAIN::mnuSPEICHERN_Click()
     const QString title = caption("mnuSPEICHERN");
     ErrorHandler handler(title);
     float size = 0;
-    if (handler.step([&] { size = clsKOMPRIMIEREN::megabytes(FileSystem::fileSize(m_context.XMDBPFAD())); }) == ErrorHandler::Cancelled)
+    if (handler.step([&] { size = Compaction::megabytes(FileSystem::fileSize(m_context.XMDBPFAD())); }) == ErrorHandler::Cancelled)
         return;
     if (handler.step([&] {
             if (size <= CompactionQuestionMegabytes)
@@ -535,7 +525,7 @@ void frmMAIN::mnuSPEICHERN_Click()
                                "Database reaches " + megabytes + " MB! \nDo you want to compact the file?"),
                 Msg::YesNo | Msg::Question | Msg::HelpButton, title, helpFile(), CompactionHelpTopic);
             if (answer == Msg::Yes)
-                mnuKOMPRIMIEREN_Click();
+                Compaction(m_context, caption("mnuKOMPRIMIEREN")).KOMPRIMIEREN();
         }) == ErrorHandler::Cancelled)
         return;
     WaitCursor hourglass;
@@ -551,12 +541,6 @@ void frmMAIN::mnuSPEICHERN_Click()
         FileSystem::copyFile(m_context.XMDBPFAD(), m_context.projectDatabasePath(), true);
         m_context.GEAENDERT = false;
     });
-}
-
-void frmMAIN::mnuAUSWERTEN_Click()
-{
-    if (!m_busy)
-        m_auswerten->mnuAUSWERTEN_Click();
 }
 
 void frmMAIN::mnuEXPIMP_Click()
@@ -589,11 +573,6 @@ void frmMAIN::runExchangeDialog(const QString& item, const std::function<void()>
     ErrorHandler handler(caption(item));
     handler.step(show);
     setState(previous);
-}
-
-void frmMAIN::mnuKOMPRIMIEREN_Click()
-{
-    clsKOMPRIMIEREN(m_context, caption("mnuKOMPRIMIEREN")).KOMPRIMIEREN();
 }
 
 void frmMAIN::mnuVVORGABEN_Click()

@@ -13,6 +13,7 @@
 // Menus, menu items and panels carry their design names as object names
 // (mnuDATEI, mnuSPEICHERN, stbMAIN_8, ...); their German and English texts
 // are kept together in the tables of frmMAIN.cpp.
+#include "CommandHost.h"
 #include "PageHost.h"
 #include "StartupView.h"
 #include "WorkingContext.h"
@@ -28,11 +29,11 @@ class QMdiSubWindow;
 class QMenu;
 class RecordCommands;
 class StatusPanel;
-class clsAUSWERTEN;
-class clsSEITENBEFEHLE;
+class EvaluationCommands;
+class PageCommands;
 class mdiAUTOSTART;
 
-class frmMAIN : public QMainWindow, public StartupView, public PageHost {
+class frmMAIN : public QMainWindow, public StartupView, public PageHost, public CommandHost {
     Q_OBJECT
 public:
     // The states of the window and the child window in front.
@@ -64,13 +65,15 @@ public:
     mdiAUTOSTART* startScreen() const { return m_mdiAUTOSTART; }
     // "&Neu", "&Öffnen", "&Auswahl", "&Löschen" and the input panels 8 and 9.
     RecordCommands& records() const { return *m_records; }
+    // The commands of "&Auswerten".
+    EvaluationCommands& evaluation() const { return *m_evaluation; }
     StatusPanel* panel(int number) const;
     // A menu or menu item by its name; for a menu, the item that opens it.
     QAction* action(const QString& name) const;
     QMenu* menu(const QString& name) const;
     // The caption of a menu item in the current language as a title shows
     // it: without the accelerator marker "&" ("&&" stands for one "&").
-    QString caption(const QString& name) const;
+    QString caption(const QString& name) const override;
     static QString withoutAcceleratorMarker(const QString& caption);
 
     // The mode and result of the record-selection and exchange dialogs.
@@ -108,7 +111,7 @@ public:
     // Returns false without running it while another command runs.
     bool runCommand(const QString& title, const std::function<void()>& body);
     // Runs the menu item's command in the command scope when it is chosen.
-    void connectCommand(const QString& name, std::function<void()> command);
+    void connectCommand(const QString& name, std::function<void()> command) override;
     bool busy() const { return m_busy; }
 
 public slots:
@@ -117,9 +120,6 @@ public slots:
     void mnuSCHLIESSEN_Click();
     void mnuSPEICHERN_Click();
     void mnuBEENDEN_Click() override;
-    void mnuKOMPRIMIEREN_Click();
-    // Opening "&Auswerten" sets which of its items can be chosen.
-    void mnuAUSWERTEN_Click();
     void mnuVVORGABEN_Click();
     void mnuFRAGEZEICHEN_Click();
     void mnuHILFE_Click() override;
@@ -165,6 +165,6 @@ private:
     UnloadMode m_unloadMode = UnloadMode::ControlMenu;
     bool m_ended = false;
     bool m_busy = false;
-    std::unique_ptr<clsAUSWERTEN> m_auswerten;
-    std::unique_ptr<clsSEITENBEFEHLE> m_seiten;
+    std::unique_ptr<EvaluationCommands> m_evaluation;
+    std::unique_ptr<PageCommands> m_pages;
 };

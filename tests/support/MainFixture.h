@@ -21,14 +21,26 @@ struct MainFixture {
     std::unique_ptr<TestInstallation> installation;
     std::unique_ptr<frmMAIN> window;
 
-    explicit MainFixture(const QString& language = "de")
+    // When the window starts: with the fixture, or when the test calls
+    // start() (after it has prepared the installation).
+    enum class Start { Now, Later };
+
+    explicit MainFixture(const QString& language = "de", Start when = Start::Now)
     {
         env.language = language;
         env.decimal = language == "en" ? "." : ",";
         installation = std::make_unique<TestInstallation>(env);
+        if (when == Start::Now)
+            start();
+    }
+
+    // A new main window on the installation, started.
+    frmMAIN& start()
+    {
         window = std::make_unique<frmMAIN>(installation->programFolder());
         if (!window->startUp())
             qFatal("start-up ended");
+        return *window;
     }
 
     Connection& db() { return window->context().cnnX(); }

@@ -1,6 +1,7 @@
 #pragma once
 // MainWindowFixture: the main fixture with the demo records cleared, so a
 // test writes exactly the records it needs into the working copy.
+#include "EvaluationCommands.h"
 #include "MainFixture.h"
 #include "SampleRecords.h"
 
@@ -15,7 +16,7 @@ struct MainWindowFixture : MainFixture {
     // Opens "&Auswerten" and chooses one of its items, as the user does.
     void choose(const QString& item)
     {
-        window->mnuAUSWERTEN_Click();
+        window->evaluation().mnuAUSWERTEN_Click();
         window->action(item)->trigger();
     }
 };

@@ -49,12 +49,7 @@ int ScriptedDialogService::msgBox(const QString& text, int style, const QString&
         m_answers.pop_front();
         return answer;
     }
-    switch (style & 7) {
-    case Msg::OkOnly: return Msg::Ok;
-    case Msg::YesNo: return Msg::No;
-    case Msg::AbortRetryIgnore: return Msg::Abort;
-    default: return Msg::Cancel;
-    }
+    return cancellingAnswer(style);
 }
 
 QString ScriptedDialogService::inputBox(const QString& prompt, const QString& title, const QString& defaultText)

@@ -4,13 +4,13 @@
 #include "Clock.h"
 #include "FileSystem.h"
 #include "MainWindowFixture.h"
+#include "PageCommands.h"
 #include "PdfText.h"
 #include "QtDialogService.h"
 #include "ResultPage.h"
 #include "SmallDisk.h"
 #include "StatusPanel.h"
 #include "TestMain.h"
-#include "clsSEITENBEFEHLE.h"
 #include "frmANZEIGEN.h"
 #include "mdiMSEITE1.h"
 #include "mdiSEITE1.h"
@@ -163,7 +163,7 @@ bool holdsRed(const QImage& image)
 }
 }
 
-class clsSEITENBEFEHLE_test : public QObject {
+class PageCommands_test : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -186,22 +186,22 @@ private slots:
     void closingThePages();
 };
 
-void clsSEITENBEFEHLE_test::initTestCase()
+void PageCommands_test::initTestCase()
 {
     // No printer, whatever the machine has: printing asks for a PDF file.
     qputenv("CUPS_SERVER", "/nonexistent/cups.sock");
 }
 
-void clsSEITENBEFEHLE_test::pageListOrder()
+void PageCommands_test::pageListOrder()
 {
     PagesFixture fixture;
-    const QList<QMdiSubWindow*> pages = clsSEITENBEFEHLE::pageList(*fixture.window->mdiArea());
+    const QList<QMdiSubWindow*> pages = PageCommands::pageList(*fixture.window->mdiArea());
     QCOMPARE(pages, QList<QMdiSubWindow*>({fixture.single, fixture.multiple}));
     fixture.window->mdiArea()->setActiveSubWindow(fixture.multiple);
-    QCOMPARE(clsSEITENBEFEHLE::currentPage(*fixture.window->mdiArea()), 2);
+    QCOMPARE(PageCommands::currentPage(*fixture.window->mdiArea()), 2);
 }
 
-void clsSEITENBEFEHLE_test::printing_data()
+void PageCommands_test::printing_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
@@ -212,7 +212,7 @@ void clsSEITENBEFEHLE_test::printing_data()
     QTest::newRow("page 1") << 1 << 1 << true << false;
 }
 
-void clsSEITENBEFEHLE_test::printing()
+void PageCommands_test::printing()
 {
     QFETCH(int, from);
     QFETCH(int, to);
@@ -235,7 +235,7 @@ void clsSEITENBEFEHLE_test::printing()
     QCOMPARE(text.contains(QString::fromUtf8("Datensätze B1, B2")), multiplePrinted);
 }
 
-void clsSEITENBEFEHLE_test::printCancelled()
+void PageCommands_test::printCancelled()
 {
     PagesFixture fixture;
     fixture.window->stbMAIN_PanelClick(11);
@@ -248,7 +248,7 @@ void clsSEITENBEFEHLE_test::printCancelled()
     QCOMPARE(fixture.window->panel(11)->bevel(), StatusPanel::Bevel::Raised);
 }
 
-void clsSEITENBEFEHLE_test::printProposesTheProjectFolder()
+void PageCommands_test::printProposesTheProjectFolder()
 {
     PagesFixture fixture;
     fixture.window->AKTANZEIGEN();   // "B1,..."
@@ -261,7 +261,7 @@ void clsSEITENBEFEHLE_test::printProposesTheProjectFolder()
 // Without a printer, "Drucken" writes a PDF file: a name typed without
 // ".pdf" gets it, and an existing file of that name is replaced only when
 // the user says so.
-void clsSEITENBEFEHLE_test::pdfWithoutPrinterAsksBeforeReplacing_data()
+void PageCommands_test::pdfWithoutPrinterAsksBeforeReplacing_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("replace");
@@ -271,7 +271,7 @@ void clsSEITENBEFEHLE_test::pdfWithoutPrinterAsksBeforeReplacing_data()
     QTest::newRow("with .pdf, replaced") << "Seiten.pdf" << true;
 }
 
-void clsSEITENBEFEHLE_test::pdfWithoutPrinterAsksBeforeReplacing()
+void PageCommands_test::pdfWithoutPrinterAsksBeforeReplacing()
 {
     QFETCH(QString, typed);
     QFETCH(bool, replace);
@@ -306,7 +306,7 @@ void clsSEITENBEFEHLE_test::pdfWithoutPrinterAsksBeforeReplacing()
 
 // Without a printer the pages can still be chosen, and the file is
 // proposed in the project folder under the record's code.
-void clsSEITENBEFEHLE_test::pdfWithoutPrinterOffersThePages()
+void PageCommands_test::pdfWithoutPrinterOffersThePages()
 {
     QVERIFY(QPrinterInfo::defaultPrinter().isNull());
     PagesFixture fixture;
@@ -343,7 +343,7 @@ void clsSEITENBEFEHLE_test::pdfWithoutPrinterOffersThePages()
 
 // A PDF cut short by a full disk is a failed print: the standard message
 // naming the file, and nothing half-written left.
-void clsSEITENBEFEHLE_test::printingOnAFullDisk()
+void PageCommands_test::printingOnAFullDisk()
 {
     SmallDisk disk(256 * 1024);
     REQUIRE_SMALL_DISK(disk);
@@ -359,7 +359,7 @@ void clsSEITENBEFEHLE_test::printingOnAFullDisk()
     }
 }
 
-void clsSEITENBEFEHLE_test::pageChoice_data()
+void PageCommands_test::pageChoice_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("clamped");
@@ -371,7 +371,7 @@ void clsSEITENBEFEHLE_test::pageChoice_data()
     QTest::newRow("not a number") << "x" << "1" << true;
 }
 
-void clsSEITENBEFEHLE_test::pageChoice()
+void PageCommands_test::pageChoice()
 {
     QFETCH(QString, typed);
     QFETCH(QString, clamped);
@@ -394,7 +394,7 @@ void clsSEITENBEFEHLE_test::pageChoice()
     QCOMPARE(fixture.window->state(), singleShown ? frmMAIN::State::Page : frmMAIN::State::MultiplePage);
 }
 
-void clsSEITENBEFEHLE_test::screenCopy()
+void PageCommands_test::screenCopy()
 {
     PagesFixture fixture;
     const QString folder = fixture.window->context().PROJEKTSPFAD() + "/" + fixture.window->panel(2)->text() + "/JPG";
@@ -421,7 +421,7 @@ void clsSEITENBEFEHLE_test::screenCopy()
 
 // Each "Kopie" proposes the next number; a name that exists is replaced
 // only when the user says so.
-void clsSEITENBEFEHLE_test::screenCopiesAreNumberedOn()
+void PageCommands_test::screenCopiesAreNumberedOn()
 {
     PagesFixture fixture;
     fixture.cnnX().execute("UPDATE [E1] SET [AKT]=0 WHERE [ID]=2");
@@ -458,7 +458,7 @@ void clsSEITENBEFEHLE_test::screenCopiesAreNumberedOn()
 
 // The screen copy shows the screen as it is once the input box has gone,
 // not the box: here a red box over the page that goes when it is answered.
-void clsSEITENBEFEHLE_test::screenCopyShowsNoInputBox()
+void PageCommands_test::screenCopyShowsNoInputBox()
 {
     PagesFixture fixture;
     frmMAIN& window = *fixture.window;
@@ -480,7 +480,7 @@ void clsSEITENBEFEHLE_test::screenCopyShowsNoInputBox()
 
 // "Word" twice within a second: two documents, each named after the record
 // and the time, holding the page's picture at its size on the screen.
-void clsSEITENBEFEHLE_test::pagePicturesInADocument()
+void PageCommands_test::pagePicturesInADocument()
 {
     PagesFixture fixture;
     FixedClock clock;
@@ -513,7 +513,7 @@ void clsSEITENBEFEHLE_test::pagePicturesInADocument()
 }
 
 // Without an application for it the user learns where the document is.
-void clsSEITENBEFEHLE_test::documentWithoutApplication()
+void PageCommands_test::documentWithoutApplication()
 {
     PagesFixture fixture;
     FixedClock clock;
@@ -531,7 +531,7 @@ void clsSEITENBEFEHLE_test::documentWithoutApplication()
     QCOMPARE(messages[0].style, int(Msg::OkOnly | Msg::Information));
 }
 
-void clsSEITENBEFEHLE_test::closingThePages()
+void PageCommands_test::closingThePages()
 {
     PagesFixture fixture;
     frmMAIN& window = *fixture.window;
@@ -544,5 +544,5 @@ void clsSEITENBEFEHLE_test::closingThePages()
         QVERIFY(!window.panel(number)->isVisible());
 }
 
-VALDOR_TEST_MAIN(clsSEITENBEFEHLE_test)
-#include "clsSEITENBEFEHLE_test.moc"
+VALDOR_TEST_MAIN(PageCommands_test)
+#include "PageCommands_test.moc"

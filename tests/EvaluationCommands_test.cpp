@@ -1,6 +1,7 @@
 // The evaluation commands: which items "&Auswerten" offers, BONEU through a
 // calculation that ends and one that is cancelled, the page shown, the
 // comment of the multiple evaluation asked once.
+#include "EvaluationCommands.h"
 #include "MainWindowFixture.h"
 #include "Recordset.h"
 #include "StatusPanel.h"
@@ -30,7 +31,7 @@ Page* shownPage(frmMAIN& window)
 }
 }
 
-class clsAUSWERTEN_test : public QObject {
+class EvaluationCommands_test : public QObject {
     Q_OBJECT
 private slots:
     void menuStates_data();
@@ -41,7 +42,7 @@ private slots:
     void commentAskedOnce();
 };
 
-void clsAUSWERTEN_test::menuStates_data()
+void EvaluationCommands_test::menuStates_data()
 {
     QTest::addColumn<int>("active");
     QTest::addColumn<QString>("boneuBefore");   // "" no A1 row, "1" or "0"
@@ -56,7 +57,7 @@ void clsAUSWERTEN_test::menuStates_data()
     QTest::newRow("two") << 2 << "" << false << true << false << true;
 }
 
-void clsAUSWERTEN_test::menuStates()
+void EvaluationCommands_test::menuStates()
 {
     QFETCH(int, active);
     QFETCH(QString, boneuBefore);
@@ -70,7 +71,7 @@ void clsAUSWERTEN_test::menuStates()
     addRecord(db, 2, "B2", 2.65f, 1, {workedExample()}, active >= 2);
     if (!boneuBefore.isEmpty())
         db.execute("INSERT INTO [A1] ([ID],[BONEU]) VALUES (1,?)", {Value(boneuBefore == "1")});
-    fixture.window->mnuAUSWERTEN_Click();
+    fixture.window->evaluation().mnuAUSWERTEN_Click();
     QCOMPARE(fixture.window->action("mnuBERECHNEN")->isEnabled(), berechnen);
     QCOMPARE(fixture.window->action("mnuMBERECHNEN")->isEnabled(), mberechnen);
     QCOMPARE(fixture.window->action("mnuNEUBERECHNEN")->isEnabled(), neuberechnen);
@@ -87,7 +88,7 @@ void clsAUSWERTEN_test::menuStates()
     QCOMPARE(boneu(db, 0), pseudo ? Value(true) : Value());
 }
 
-void clsAUSWERTEN_test::neuberechnenShowsCurrentResults()
+void EvaluationCommands_test::neuberechnenShowsCurrentResults()
 {
     MainWindowFixture fixture;
     frmMAIN& window = *fixture.window;
@@ -109,7 +110,7 @@ void clsAUSWERTEN_test::neuberechnenShowsCurrentResults()
     QCOMPARE(window.startScreen()->pgbBERECHNEN()->value(), 0);
     QVERIFY(fixture.dialogs.shown().isEmpty());
     // Now the stored results can be shown without calculating.
-    window.mnuAUSWERTEN_Click();
+    window.evaluation().mnuAUSWERTEN_Click();
     QVERIFY(window.action("mnuBERECHNEN")->isEnabled());
     // A second run replaces the page: one page, with the current results.
     fixture.cnnX().execute("UPDATE [E2] SET [M1]=119 WHERE [ID]=7");
@@ -118,7 +119,7 @@ void clsAUSWERTEN_test::neuberechnenShowsCurrentResults()
     QCOMPARE(shownPage<mdiSEITE1>(window)->bodyCells()(1, 0).toSingle(), 119.0f);
 }
 
-void clsAUSWERTEN_test::cancelledCalculationKeepsBoneu()
+void EvaluationCommands_test::cancelledCalculationKeepsBoneu()
 {
     MainWindowFixture fixture;
     frmMAIN& window = *fixture.window;
@@ -132,11 +133,11 @@ void clsAUSWERTEN_test::cancelledCalculationKeepsBoneu()
     QCOMPARE(boneu(fixture.cnnX(), 1), Value(true));
     QCOMPARE(window.state(), frmMAIN::State::Start);
     QVERIFY(!window.startScreen()->pgbBERECHNEN()->isVisible());
-    window.mnuAUSWERTEN_Click();
+    window.evaluation().mnuAUSWERTEN_Click();
     QVERIFY(!window.action("mnuBERECHNEN")->isEnabled());
 }
 
-void clsAUSWERTEN_test::berechnenShowsStoredResults()
+void EvaluationCommands_test::berechnenShowsStoredResults()
 {
     MainWindowFixture fixture;
     addRecord(fixture.cnnX(), 1, "B1", 2.65f, 1, {workedExample()});
@@ -150,7 +151,7 @@ void clsAUSWERTEN_test::berechnenShowsStoredResults()
     QVERIFY(fixture.window->context().GEAENDERT);
 }
 
-void clsAUSWERTEN_test::commentAskedOnce()
+void EvaluationCommands_test::commentAskedOnce()
 {
     MainWindowFixture fixture("en");
     frmMAIN& window = *fixture.window;
@@ -171,5 +172,5 @@ void clsAUSWERTEN_test::commentAskedOnce()
     QCOMPARE(Recordset(fixture.cnnX(), "SELECT [KOM] FROM [M1] WHERE [IDM]=1").Field("KOM"), Value("Reihe A"));
 }
 
-VALDOR_TEST_MAIN(clsAUSWERTEN_test)
-#include "clsAUSWERTEN_test.moc"
+VALDOR_TEST_MAIN(EvaluationCommands_test)
+#include "EvaluationCommands_test.moc"

@@ -1,5 +1,6 @@
 // Compaction of the working copy: the message, the file kept and replaced in
 // one piece, the connection afterwards, and failures that lose nothing.
+#include "Compaction.h"
 #include "Connection.h"
 #include "FileSizeLimit.h"
 #include "FileSystem.h"
@@ -10,7 +11,6 @@
 #include "TestMain.h"
 #include "Transaction.h"
 #include "WorkingContext.h"
-#include "clsKOMPRIMIEREN.h"
 
 #include <QApplication>
 #include <QFile>
@@ -49,7 +49,7 @@ struct Fixture {
     Connection& cnnX() { return context->cnnX(); }
     QString workingCopy() const { return context->XMDBPFAD(); }
     QString title() const { return context->text("&Komprimieren", "Compact Database"); }
-    bool compact() { return clsKOMPRIMIEREN(*context, title()).KOMPRIMIEREN(); }
+    bool compact() { return Compaction(*context, title()).KOMPRIMIEREN(); }
     qint64 size() const { return FileSystem::fileSize(workingCopy()); }
 
     qint64 pagesInUse()
@@ -78,7 +78,7 @@ struct Fixture {
 };
 }
 
-class clsKOMPRIMIERENTest : public QObject {
+class Compaction_test : public QObject {
     Q_OBJECT
 private slots:
     void message_data();
@@ -95,7 +95,7 @@ private slots:
     void runningTransactionIsNotCompacted();
 };
 
-void clsKOMPRIMIERENTest::message_data()
+void Compaction_test::message_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<float>("before");
@@ -109,17 +109,17 @@ void clsKOMPRIMIERENTest::message_data()
     QTest::newRow("de below 0.05 MB") << "de" << 0.0f << 0.0f << "Datenbank wurde um 0 % auf 0 MB komprimiert !";
 }
 
-void clsKOMPRIMIERENTest::message()
+void Compaction_test::message()
 {
     QFETCH(QString, language);
     QFETCH(float, before);
     QFETCH(float, after);
     QFETCH(QString, text);
     Fixture fixture(language);
-    QCOMPARE(clsKOMPRIMIEREN(*fixture.context, fixture.title()).message(before, after), text);
+    QCOMPARE(Compaction(*fixture.context, fixture.title()).message(before, after), text);
 }
 
-void clsKOMPRIMIERENTest::destinationPath_data()
+void Compaction_test::destinationPath_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("destination");
@@ -132,19 +132,19 @@ void clsKOMPRIMIERENTest::destinationPath_data()
     QTest::newRow(".MDB in the user's name") << "/inst/BENUTZER/X.MDB/VALDOR.mdb" << "/inst/BENUTZER/X.MDB/VALDORTEMP.mdb";
 }
 
-void clsKOMPRIMIERENTest::destinationPath()
+void Compaction_test::destinationPath()
 {
     QFETCH(QString, source);
     QFETCH(QString, destination);
-    QCOMPARE(clsKOMPRIMIEREN::destinationPath(source), destination);
+    QCOMPARE(Compaction::destinationPath(source), destination);
 }
 
-void clsKOMPRIMIERENTest::compactsTheWorkingCopyInPlace()
+void Compaction_test::compactsTheWorkingCopyInPlace()
 {
     Fixture fixture;
     const long records = fixture.records();
     fixture.shapeWorkingCopy();
-    QCOMPARE(clsKOMPRIMIEREN::megabytes(fixture.size()), 12.3f);
+    QCOMPARE(Compaction::megabytes(fixture.size()), 12.3f);
 
     QVERIFY(fixture.compact());
 
@@ -153,32 +153,32 @@ void clsKOMPRIMIERENTest::compactsTheWorkingCopyInPlace()
     QCOMPARE(shown.text, QString("Datenbank wurde um 66,7 % auf 4,1 MB komprimiert !"));
     QCOMPARE(shown.title, QString("&Komprimieren"));
     QCOMPARE(shown.style, int(Msg::OkOnly | Msg::Information));
-    QCOMPARE(clsKOMPRIMIEREN::megabytes(fixture.size()), 4.1f);
+    QCOMPARE(Compaction::megabytes(fixture.size()), 4.1f);
     // Same path, same content, open again.
     QVERIFY(fixture.cnnX().isOpen());
     QCOMPARE(fixture.cnnX().path(), fixture.workingCopy());
     QCOMPARE(fixture.records(), records);
-    QVERIFY(!FileSystem::fileExists(clsKOMPRIMIEREN::destinationPath(fixture.workingCopy())));
+    QVERIFY(!FileSystem::fileExists(Compaction::destinationPath(fixture.workingCopy())));
     QVERIFY(!QApplication::overrideCursor());
 }
 
-void clsKOMPRIMIERENTest::noShrinkReportsZero()
+void Compaction_test::noShrinkReportsZero()
 {
     Fixture fixture("en");
     QVERIFY(fixture.compact());
     const QByteArray compacted = contentOf(fixture.workingCopy());
     fixture.dialogs.clear();
     QVERIFY(fixture.compact());
-    const QString size = Value(clsKOMPRIMIEREN::megabytes(fixture.size())).toText();
+    const QString size = Value(Compaction::megabytes(fixture.size())).toText();
     QCOMPARE(fixture.dialogs.messageTexts(), QStringList{"Database was compact about 0 % to " + size + " MB!"});
     QCOMPARE(fixture.dialogs.messages().first().title, QString("Compact Database"));
     QCOMPARE(contentOf(fixture.workingCopy()).size(), compacted.size());
 }
 
-void clsKOMPRIMIERENTest::leftoverDestinationIsReplaced()
+void Compaction_test::leftoverDestinationIsReplaced()
 {
     Fixture fixture;
-    const QString leftover = clsKOMPRIMIEREN::destinationPath(fixture.workingCopy());
+    const QString leftover = Compaction::destinationPath(fixture.workingCopy());
     QFile file(leftover);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("left over from an interrupted compaction");
@@ -193,7 +193,7 @@ void clsKOMPRIMIERENTest::leftoverDestinationIsReplaced()
     QCOMPARE(fixture.records(), 2L);
 }
 
-void clsKOMPRIMIERENTest::objectsFromBeforeKeepWorking()
+void Compaction_test::objectsFromBeforeKeepWorking()
 {
     Fixture fixture;
     // A record set read before the compaction writes through the same connection afterwards.
@@ -205,14 +205,14 @@ void clsKOMPRIMIERENTest::objectsFromBeforeKeepWorking()
              QString("nach dem Komprimieren"));
 }
 
-void clsKOMPRIMIERENTest::failedCompactionKeepsWorkingCopy_data()
+void Compaction_test::failedCompactionKeepsWorkingCopy_data()
 {
     QTest::addColumn<int>("answer");
     QTest::newRow("OK") << int(Msg::Ok);
     QTest::newRow("Cancel") << int(Msg::Cancel);
 }
 
-void clsKOMPRIMIERENTest::failedCompactionKeepsWorkingCopy()
+void Compaction_test::failedCompactionKeepsWorkingCopy()
 {
     QFETCH(int, answer);
     Fixture fixture;
@@ -239,14 +239,14 @@ void clsKOMPRIMIERENTest::failedCompactionKeepsWorkingCopy()
     QCOMPARE(fixture.dialogs.messages().first().icon(), int(Msg::Information));
 }
 
-void clsKOMPRIMIERENTest::runningTransactionIsNotCompacted_data()
+void Compaction_test::runningTransactionIsNotCompacted_data()
 {
     QTest::addColumn<int>("answer");
     QTest::newRow("OK") << int(Msg::Ok);
     QTest::newRow("Cancel") << int(Msg::Cancel);
 }
 
-void clsKOMPRIMIERENTest::runningTransactionIsNotCompacted()
+void Compaction_test::runningTransactionIsNotCompacted()
 {
     QFETCH(int, answer);
     Fixture fixture;
@@ -271,5 +271,5 @@ void clsKOMPRIMIERENTest::runningTransactionIsNotCompacted()
     QVERIFY(!QApplication::overrideCursor());
 }
 
-VALDOR_TEST_MAIN(clsKOMPRIMIERENTest)
-#include "clsKOMPRIMIEREN_test.moc"
+VALDOR_TEST_MAIN(Compaction_test)
+#include "Compaction_test.moc"

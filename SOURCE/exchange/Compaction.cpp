@@ -1,5 +1,6 @@
-#include "clsKOMPRIMIEREN.h"
+#include "Compaction.h"
 
+#include "CommandHost.h"
 #include "Connection.h"
 #include "DialogService.h"
 #include "ErrorHandler.h"
@@ -17,22 +18,29 @@ float roundedToTenth(double value)
 }
 }
 
-clsKOMPRIMIEREN::clsKOMPRIMIEREN(WorkingContext& context, QString title)
+Compaction::Compaction(WorkingContext& context, QString title)
     : m_context(context), m_title(std::move(title))
 {
 }
 
-QString clsKOMPRIMIEREN::destinationPath(const QString& source)
+void Compaction::registerIn(CommandHost& host, WorkingContext& context)
+{
+    host.connectCommand("mnuKOMPRIMIEREN", [&host, &context] {
+        Compaction(context, host.caption("mnuKOMPRIMIEREN")).KOMPRIMIEREN();
+    });
+}
+
+QString Compaction::destinationPath(const QString& source)
 {
     return WorkingContext::compactedCopyPath(source);
 }
 
-float clsKOMPRIMIEREN::megabytes(qint64 bytes)
+float Compaction::megabytes(qint64 bytes)
 {
     return roundedToTenth(double(bytes) / 1e6);
 }
 
-float clsKOMPRIMIEREN::reduction(float before, float after)
+float Compaction::reduction(float before, float after)
 {
     // A file below 0.05 MB rounds to 0 MB: nothing measurable was gained.
     if (before <= 0)
@@ -40,7 +48,7 @@ float clsKOMPRIMIEREN::reduction(float before, float after)
     return roundedToTenth((double(before) - double(after)) * 100.0 / double(before));
 }
 
-QString clsKOMPRIMIEREN::message(float before, float after) const
+QString Compaction::message(float before, float after) const
 {
     const QString percent = Value(reduction(before, after)).toText();
     const QString size = Value(after).toText();
@@ -48,14 +56,14 @@ QString clsKOMPRIMIEREN::message(float before, float after) const
                           "Database was compact about " + percent + " % to " + size + " MB!");
 }
 
-bool clsKOMPRIMIEREN::reopen()
+bool Compaction::reopen()
 {
     ErrorHandler handler(m_title);
     return handler.step([&] { m_context.cnnX().open(Connection::connectionString(m_context.XMDBPFAD())); })
         != ErrorHandler::Cancelled;
 }
 
-bool clsKOMPRIMIEREN::KOMPRIMIEREN()
+bool Compaction::KOMPRIMIEREN()
 {
     WaitCursor hourglass;
     ErrorHandler handler(m_title);

@@ -1,5 +1,5 @@
 #pragma once
-// clsAUSWERTEN: the commands of the menu "&Auswerten". Opening the menu sets
+// EvaluationCommands: the commands of the menu "&Auswerten". Opening the menu sets
 // which items can be chosen from the number of active records and whether
 // the one active record has been calculated since its last change (BONEU of
 // table A1); "&Neuberechnen" calculates the active record and shows its
@@ -13,10 +13,12 @@
 class frmMAIN;
 class mdiERGEBNIS;
 
-class clsAUSWERTEN {
+class EvaluationCommands {
 public:
-    explicit clsAUSWERTEN(frmMAIN& main);
+    // Registers the menu's items with the main window.
+    explicit EvaluationCommands(frmMAIN& main);
 
+    // Opening the menu; nothing while a command runs.
     void mnuAUSWERTEN_Click();
     void mnuNEUBERECHNEN_Click();
     void mnuBERECHNEN_Click();

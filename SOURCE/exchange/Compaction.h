@@ -1,5 +1,5 @@
 #pragma once
-// clsKOMPRIMIEREN: the command "&Komprimieren" ("Compact Database"). It
+// Compaction: the command "&Komprimieren" ("Compact Database"). It
 // compacts the user's working copy in place and tells by how much it shrank.
 // The working copy's connection cnnX is closed while the file is compacted
 // and opened again afterwards; since it is the same Connection object, data
@@ -9,12 +9,17 @@
 // written, and in one step, so a failure at any point leaves it usable.
 #include <QString>
 
+class CommandHost;
 class WorkingContext;
 
-class clsKOMPRIMIEREN {
+class Compaction {
 public:
     // title: the command's caption in the current language.
-    clsKOMPRIMIEREN(WorkingContext& context, QString title);
+    Compaction(WorkingContext& context, QString title);
+
+    // Makes the host's menu item "mnuKOMPRIMIEREN" run the command on the
+    // context, titled with the item's caption.
+    static void registerIn(CommandHost& host, WorkingContext& context);
 
     // Runs the command; returns true when the working copy was compacted.
     bool KOMPRIMIEREN();

@@ -1,5 +1,5 @@
 #pragma once
-// clsSEITENBEFEHLE: the page commands of the status-bar panels 10 to 15 —
+// PageCommands: the page commands of the status-bar panels 10 to 15 —
 // show another page, print the loaded pages, save a screen copy, hand the
 // page's pictures on in a text document, AutoCAD (no action) and close the
 // pages. Files they write never replace another one unasked.
@@ -10,9 +10,11 @@ class QMdiArea;
 class QMdiSubWindow;
 class frmMAIN;
 
-class clsSEITENBEFEHLE {
+class PageCommands {
 public:
-    explicit clsSEITENBEFEHLE(frmMAIN& main);
+    // Registers the commands of the panels 10 to 15 with the main window;
+    // panel 14 (AutoCAD) has none, it only animates.
+    explicit PageCommands(frmMAIN& main);
 
     // The loaded result pages in page-number order: the pages whose names
     // contain "mdiESEITE", then "mdiSEITE", "mdiPSEITE", "mdiMSEITE" and "mdiGRAFIK"

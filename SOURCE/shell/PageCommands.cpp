@@ -1,10 +1,11 @@
-#include "clsSEITENBEFEHLE.h"
+#include "PageCommands.h"
 
 #include "Clock.h"
 #include "DialogService.h"
 #include "EventWait.h"
 #include "FileSystem.h"
 #include "PrinterSurface.h"
+#include "ReplacementFile.h"
 #include "ResultPage.h"
 #include "RuntimeError.h"
 #include "StatusPanel.h"
@@ -16,8 +17,6 @@
 #include "mdiAUTOSTART.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
@@ -37,37 +36,15 @@ ResultPage* pageOf(QMdiSubWindow* window)
     return window ? dynamic_cast<ResultPage*>(window->widget()) : nullptr;
 }
 
-// A file written beside its target under a passing name: it replaces the
-// target only once it is whole, and goes when writing it failed.
-class PartFile {
-public:
-    explicit PartFile(const QString& target)
-        : m_target(target),
-          m_part(FileSystem::join(FileSystem::parentFolder(target), "." + QFileInfo(target).fileName() + ".part"))
-    {
-    }
-    ~PartFile()
-    {
-        if (!m_done && FileSystem::fileExists(m_part))
-            QFile::remove(m_part);
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
-
-    const QString& path() const { return m_part; }
-    void commit()
-    {
-        if (!FileSystem::fileExists(m_part) || FileSystem::fileSize(m_part) == 0)
-            throw RuntimeError::concerning(RuntimeError::PathFileAccessError, m_target);
-        FileSystem::replaceFile(m_part, m_target);
-        m_done = true;
-    }
-
-private:
-    QString m_target;
-    QString m_part;
-    bool m_done = false;
-};
+// Puts the file written beside its target in the target's place; a file
+// its writer left empty is no document.
+void commitWhole(ReplacementFile& file)
+{
+    if (!file.isDirect() && FileSystem::fileSize(file.path()) == 0)
+        throw RuntimeError::concerning(RuntimeError::PathFileAccessError, file.destination());
+    file.sync();
+    file.commit();
+}
 
 // A file name typed by the user names a file in the folder, nothing else.
 void checkFileName(const QString& name)
@@ -108,12 +85,17 @@ void repaintWindows()
 }
 }
 
-clsSEITENBEFEHLE::clsSEITENBEFEHLE(frmMAIN& main)
+PageCommands::PageCommands(frmMAIN& main)
     : m_main(main)
 {
+    main.setPanelCommand(10, [this] { anzeigen(); });
+    main.setPanelCommand(11, [this] { drucken(); });
+    main.setPanelCommand(12, [this] { kopie(); });
+    main.setPanelCommand(13, [this] { word(); });
+    main.setPanelCommand(15, [this] { schliessen(); });
 }
 
-QList<QMdiSubWindow*> clsSEITENBEFEHLE::pageList(QMdiArea& area)
+QList<QMdiSubWindow*> PageCommands::pageList(QMdiArea& area)
 {
     QList<QMdiSubWindow*> list;
     const QList<QMdiSubWindow*> windows = area.subWindowList(QMdiArea::CreationOrder);
@@ -124,17 +106,17 @@ QList<QMdiSubWindow*> clsSEITENBEFEHLE::pageList(QMdiArea& area)
     return list;
 }
 
-int clsSEITENBEFEHLE::currentPage(QMdiArea& area)
+int PageCommands::currentPage(QMdiArea& area)
 {
     return int(pageList(area).indexOf(area.currentSubWindow())) + 1;
 }
 
-void clsSEITENBEFEHLE::anzeigen()
+void PageCommands::anzeigen()
 {
     frmANZEIGEN::open(m_main);
 }
 
-void clsSEITENBEFEHLE::drucken()
+void PageCommands::drucken()
 {
     QMdiArea& area = *m_main.mdiArea();
     const QList<QMdiSubWindow*> pages = pageList(area);
@@ -153,7 +135,7 @@ void clsSEITENBEFEHLE::drucken()
     const int last = request.allPages ? n : std::min(n, request.toPage);
     // Every chosen page goes into one document; a PDF is written beside
     // its name first and takes the name only once it is whole.
-    std::optional<PartFile> part;
+    std::optional<ReplacementFile> part;
     if (request.printerName.isEmpty())
         part.emplace(request.pdfPath);
     PrinterSurface printer(part ? part->path() : QString(), !part.has_value());
@@ -166,26 +148,26 @@ void clsSEITENBEFEHLE::drucken()
     if (part && printer.hasFailed())
         throw RuntimeError::concerning(RuntimeError::PathFileAccessError, request.pdfPath);
     if (part && first <= last)
-        part->commit();
+        commitWhole(*part);
 }
 
-QString clsSEITENBEFEHLE::copyFolder() const
+QString PageCommands::copyFolder() const
 {
     return FileSystem::join(FileSystem::join(m_main.context().PROJEKTSPFAD(), m_main.panel(2)->text()), "JPG");
 }
 
-QString clsSEITENBEFEHLE::projectFolder() const
+QString PageCommands::projectFolder() const
 {
     return FileSystem::parentFolder(m_main.context().projectDatabasePath());
 }
 
-QString clsSEITENBEFEHLE::recordFileName() const
+QString PageCommands::recordFileName() const
 {
     // Several active records show as the first code followed by ",...".
     return fileNameOf(m_main.panel(6)->text().section(',', 0, 0));
 }
 
-void clsSEITENBEFEHLE::kopie()
+void PageCommands::kopie()
 {
     const QString folder = copyFolder();
     if (!FileSystem::folderExists(folder))
@@ -215,14 +197,14 @@ void clsSEITENBEFEHLE::kopie()
     QScreen* screen = QGuiApplication::primaryScreen();
     const QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
     EventWait::doEvents();
-    PartFile part(target);
+    ReplacementFile part(target);
     if (shot.isNull() || !shot.save(part.path(), "BMP"))
         throw RuntimeError::concerning(RuntimeError::PathFileAccessError, target);
-    part.commit();
+    commitWhole(part);
     EventWait::doEvents();
 }
 
-void clsSEITENBEFEHLE::word()
+void PageCommands::word()
 {
     WaitCursor hourglass;
     ResultPage* page = m_main.activePage();
@@ -247,11 +229,11 @@ void clsSEITENBEFEHLE::word()
     }
     const QString target = documentPath();
     {
-        PartFile part(target);
+        ReplacementFile part(target);
         QTextDocumentWriter writer(part.path(), "odf");
         if (!writer.write(&document))
             throw RuntimeError::concerning(RuntimeError::PathFileAccessError, target);
-        part.commit();
+        commitWhole(part);
     }
     if (!m_main.environment().openDocument(target)) {
         // The document is written all the same: the user is told where it is.
@@ -264,7 +246,7 @@ void clsSEITENBEFEHLE::word()
     }
 }
 
-QString clsSEITENBEFEHLE::documentPath() const
+QString PageCommands::documentPath() const
 {
     // The record's code and the time; a second document within the same
     // second is numbered on.
@@ -276,7 +258,7 @@ QString clsSEITENBEFEHLE::documentPath() const
     return FileSystem::join(folder, name + ".odt");
 }
 
-void clsSEITENBEFEHLE::schliessen()
+void PageCommands::schliessen()
 {
     WaitCursor hourglass;
     for (QMdiSubWindow* window : m_main.mdiArea()->subWindowList())

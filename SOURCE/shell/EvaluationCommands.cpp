@@ -1,4 +1,4 @@
-#include "clsAUSWERTEN.h"
+#include "EvaluationCommands.h"
 
 #include "DialogService.h"
 #include "ErrorHandler.h"
@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 
@@ -23,18 +24,25 @@ constexpr int ProgressPauseMilliseconds = 1500;
 const QString ActiveRecords = QStringLiteral("SELECT [ID],[KEN] FROM [E1] WHERE [AKT]=true");
 }
 
-clsAUSWERTEN::clsAUSWERTEN(frmMAIN& main)
+EvaluationCommands::EvaluationCommands(frmMAIN& main)
     : m_main(main)
 {
+    QObject::connect(main.menu("mnuAUSWERTEN"), &QMenu::aboutToShow, &main, [this] { mnuAUSWERTEN_Click(); });
+    main.connectCommand("mnuNEUBERECHNEN", [this] { mnuNEUBERECHNEN_Click(); });
+    main.connectCommand("mnuBERECHNEN", [this] { mnuBERECHNEN_Click(); });
+    main.connectCommand("mnuMBERECHNEN", [this] { mnuMBERECHNEN_Click(); });
+    main.connectCommand("mnuEINGABEGRAFIK", [this] { mnuEINGABEGRAFIK_Click(); });
 }
 
-void clsAUSWERTEN::setEnabled(const char* name, bool enabled)
+void EvaluationCommands::setEnabled(const char* name, bool enabled)
 {
     m_main.action(QString::fromLatin1(name))->setEnabled(enabled);
 }
 
-void clsAUSWERTEN::mnuAUSWERTEN_Click()
+void EvaluationCommands::mnuAUSWERTEN_Click()
 {
+    if (m_main.busy())
+        return;
     WaitCursor hourglass;
     ErrorHandler handler(m_main.caption("mnuAUSWERTEN"));
     Connection& cnnX = m_main.context().cnnX();
@@ -78,13 +86,13 @@ void clsAUSWERTEN::mnuAUSWERTEN_Click()
     }
 }
 
-void clsAUSWERTEN::showProgress(bool visible)
+void EvaluationCommands::showProgress(bool visible)
 {
     if (mdiAUTOSTART* start = m_main.startScreen())
         start->pgbBERECHNEN()->setVisible(visible);
 }
 
-void clsAUSWERTEN::finishProgress()
+void EvaluationCommands::finishProgress()
 {
     if (mdiAUTOSTART* start = m_main.startScreen())
         start->setProgress(100);
@@ -95,7 +103,7 @@ void clsAUSWERTEN::finishProgress()
         start->setProgress(0);
 }
 
-void clsAUSWERTEN::loadPage(mdiERGEBNIS* page)
+void EvaluationCommands::loadPage(mdiERGEBNIS* page)
 {
     QMdiArea* area = m_main.mdiArea();
     // A page loaded before shows older results: the new one takes its place.
@@ -112,14 +120,14 @@ void clsAUSWERTEN::loadPage(mdiERGEBNIS* page)
     page->load();
 }
 
-void clsAUSWERTEN::showPage(mdiERGEBNIS* page)
+void EvaluationCommands::showPage(mdiERGEBNIS* page)
 {
     if (auto* window = qobject_cast<QMdiSubWindow*>(page->parentWidget()))
         window->showMaximized();
     page->setFocus();
 }
 
-void clsAUSWERTEN::mnuNEUBERECHNEN_Click()
+void EvaluationCommands::mnuNEUBERECHNEN_Click()
 {
     WaitCursor hourglass;
     ErrorHandler handler(m_main.caption("mnuNEUBERECHNEN"));
@@ -160,7 +168,7 @@ void clsAUSWERTEN::mnuNEUBERECHNEN_Click()
         showProgress(false);
 }
 
-void clsAUSWERTEN::mnuBERECHNEN_Click()
+void EvaluationCommands::mnuBERECHNEN_Click()
 {
     WaitCursor hourglass;
     ErrorHandler handler(m_main.caption("mnuBERECHNEN"));
@@ -181,21 +189,16 @@ void clsAUSWERTEN::mnuBERECHNEN_Click()
         showProgress(false);
 }
 
-void clsAUSWERTEN::askMultipleComment()
+void EvaluationCommands::askMultipleComment()
 {
     WorkingContext& context = m_main.context();
-    Recordset m1(context.cnnX(), "SELECT * FROM [M1] WHERE [IDM]=1");
-    if (!m1.IsEOF())
-        return;
-    m1.AddNew();
-    m1.SetField("IDM", Value(std::int16_t(1)));
-    const QString comment = DialogService::instance().inputBox(context.text("Kommentar: ", "Comment: "),
-                                                               context.text("Mehrfachauswertung", "Mulitple Calculation"));
-    m1.SetField("KOM", Value(comment));
-    m1.Update();
+    EvaluationState::ensureMultipleComment(context.cnnX(), [&] {
+        return DialogService::instance().inputBox(context.text("Kommentar: ", "Comment: "),
+                                                  context.text("Mehrfachauswertung", "Mulitple Calculation"));
+    });
 }
 
-void clsAUSWERTEN::mnuMBERECHNEN_Click()
+void EvaluationCommands::mnuMBERECHNEN_Click()
 {
     WaitCursor hourglass;
     ErrorHandler handler(m_main.caption("mnuMBERECHNEN"));
@@ -221,7 +224,7 @@ void clsAUSWERTEN::mnuMBERECHNEN_Click()
         showProgress(false);
 }
 
-void clsAUSWERTEN::mnuEINGABEGRAFIK_Click()
+void EvaluationCommands::mnuEINGABEGRAFIK_Click()
 {
     // As "&Berechnen" for one active record, as "&MBerechnen" (its comment
     // asked for once) for several.
