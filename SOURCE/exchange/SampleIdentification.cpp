@@ -1,0 +1,107 @@
+#include "SampleIdentification.h"
+
+#include "Connection.h"
+#include "Value.h"
+
+#include <charconv>
+
+namespace {
+std::optional<float> depth(const Value& value)
+{
+    if (value.isNull() || value.isEmpty())
+        return std::nullopt;
+    return value.toSingle();
+}
+
+Value depthValue(const std::optional<float>& depth)
+{
+    return depth ? Value(*depth) : Value::null();
+}
+}
+
+const QString SampleIdentification::Table = QStringLiteral("P1");
+
+TableDefinition SampleIdentification::table()
+{
+    using T = ColumnType;
+    return {Table,
+            {{"ID", T::Long}, {"LOCA_ID", T::Text}, {"SAMP_TOP", T::Single}, {"SAMP_REF", T::Text},
+             {"SAMP_TYPE", T::Text}, {"SAMP_ID", T::Text}, {"SPEC_DPTH", T::Single}, {"RHSM", T::Boolean}},
+            {"ID"},
+            {}};
+}
+
+bool SampleIdentification::tableExists(Connection& connection)
+{
+    Statement statement = connection.prepare("SELECT 1 FROM [sqlite_master] WHERE [type]='table' AND [name]=?");
+    statement.bind(1, Value(Table));
+    return statement.step();
+}
+
+void SampleIdentification::ensureTable(Connection& connection)
+{
+    if (tableExists(connection))
+        return;
+    for (const QString& sql : Schema::statements(table()))
+        connection.execute(sql);
+}
+
+std::optional<SampleFields> SampleIdentification::stored(Connection& connection, std::int32_t id)
+{
+    if (!tableExists(connection))
+        return std::nullopt;
+    Statement row = connection.prepare("SELECT [LOCA_ID],[SAMP_TOP],[SAMP_REF],[SAMP_TYPE],[SAMP_ID],[SPEC_DPTH],[RHSM] "
+                                       "FROM [P1] WHERE [ID]=?");
+    row.bind(1, Value(id));
+    if (!row.step())
+        return std::nullopt;
+    SampleFields fields;
+    fields.location = row.value(0, ColumnType::Text).toText();
+    fields.top = depth(row.value(1, ColumnType::Single));
+    fields.reference = row.value(2, ColumnType::Text).toText();
+    fields.type = row.value(3, ColumnType::Text).toText();
+    fields.sampleId = row.value(4, ColumnType::Text).toText();
+    fields.specimenDepth = depth(row.value(5, ColumnType::Single));
+    const Value measured = row.value(6, ColumnType::Boolean);
+    fields.grainDensityMeasured = !measured.isNull() && measured.toBoolean();
+    return fields;
+}
+
+std::optional<SampleFields> SampleIdentification::fromCode(const QString& code)
+{
+    const qsizetype dash = code.lastIndexOf('-');
+    if (dash <= 0)
+        return std::nullopt;
+    const QString location = code.left(dash).trimmed();
+    QByteArray number = code.mid(dash + 1).trimmed().toLatin1().replace(',', '.');
+    float top = 0;
+    const auto [end, error] = std::from_chars(number.constData(), number.constData() + number.size(), top);
+    if (location.isEmpty() || number.isEmpty() || error != std::errc() || end != number.constData() + number.size()
+        || top < 0 || number.startsWith('+') || !(number[0] >= '0' && number[0] <= '9'))
+        return std::nullopt;
+    SampleFields fields;
+    fields.location = location;
+    fields.top = top;
+    fields.type = "U";
+    fields.sampleId = code;
+    return fields;
+}
+
+std::optional<SampleFields> SampleIdentification::forRecord(Connection& connection, std::int32_t id,
+                                                             const QString& code)
+{
+    if (std::optional<SampleFields> fields = stored(connection, id))
+        return fields;
+    return fromCode(code);
+}
+
+void SampleIdentification::store(Connection& connection, std::int32_t id, const SampleFields& fields)
+{
+    ensureTable(connection);
+    connection.execute("DELETE FROM [P1] WHERE [ID]=?", {Value(id)});
+    connection.execute("INSERT INTO [P1] ([ID],[LOCA_ID],[SAMP_TOP],[SAMP_REF],[SAMP_TYPE],[SAMP_ID],[SPEC_DPTH],[RHSM]) "
+                       "VALUES (?,?,?,?,?,?,?,?)",
+                       {Value(id), Value(fields.location), depthValue(fields.top), Value(fields.reference),
+                        Value(fields.type), Value(fields.sampleId), depthValue(fields.specimenDepth),
+                        Value(fields.grainDensityMeasured)});
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The AGS4 standard dictionary v4.1.1 as published, read from the shared
+// folder beside the source tree (shared/ags4 in this folder or one of its
+// parents; CI has it beside the repository). Tests that need it fail
+// without it rather than skip.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+inline QString ags4StandardDictionaryPath()
+{
+    QDir folder = QFileInfo(QStringLiteral(__FILE__)).absoluteDir();
+    do {
+        const QString candidate = folder.filePath("shared/ags4/Standard_dictionary_v4_1_1.ags");
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    } while (folder.cdUp());
+    return {};
+}
+
+inline QByteArray ags4StandardDictionary()
+{
+    QFile file(ags4StandardDictionaryPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
