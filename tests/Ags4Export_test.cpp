@@ -61,12 +61,12 @@ class Ags4Export_test : public QObject {
         return ids;
     }
 
-    std::vector<Ags4Export::Record> records(const std::vector<std::int32_t>& ids)
+    std::vector<Ags4Export::Record> records(const std::vector<std::int32_t>& ids, bool containers = false)
     {
         std::vector<Ags4Export::Record> result;
         for (std::int32_t id : ids) {
             const QString code = Recordset(db(), "SELECT [KEN] FROM [E1] WHERE [ID]=?", {Value(id)}).Field(0).toText();
-            result.push_back(Ags4Export::read(db(), id, *SampleIdentification::forRecord(db(), id, code)));
+            result.push_back(Ags4Export::read(db(), id, *SampleIdentification::forRecord(db(), id, code), containers));
         }
         return result;
     }
@@ -230,7 +230,7 @@ private slots:
         transmission.producer = transmission.recipient = transmission.status = "x";
         transmission.derivedValues = true;
         transmission.containerAsSpecimen = true;
-        const QByteArray file = Ags4Export::file(records({1, 2}), transmission, Day);
+        const QByteArray file = Ags4Export::file(records({1, 2}, true), transmission, Day);
         QVERIFY(Ags4Checker::check(file, Ags4Dictionary::standard()).empty());
         const QByteArray b7 = "\"DATA\",\"B7\",\"1.50\",\"3\",\"U\",\"B7-1.5\",";
         QVERIFY2(file.contains(b7 + "\"S0\",\"1.55\",\"LINEAR\",\"22.50\",\"1.96\",\"1.60\",\"\",\"0.656\",\"90.9\",\"2.00\",\"24.76\"\r\n"),

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <unordered_set>
 
 namespace {
 enum Kind { Free, Decimals, Figures, Date, YesNo, Abbreviation, Type, Unit };
@@ -14,8 +15,13 @@ bool isDigit(QChar c)
     return c >= '0' && c <= '9';
 }
 
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 // A number with exactly `decimals` digits after the point (none: no point).
-bool hasDecimals(const QString& value, int decimals)
+bool hasDecimals(QByteArrayView value, int decimals)
 {
     qsizetype i = value.startsWith('-') ? 1 : 0;
     const qsizetype digitsFrom = i;
@@ -35,9 +41,9 @@ bool hasDecimals(const QString& value, int decimals)
 
 // A number with `figures` significant figures; trailing zeros of a whole
 // number without a point may or may not be significant.
-bool hasFigures(const QString& value, int figures)
+bool hasFigures(QByteArrayView value, int figures)
 {
-    QString digits;
+    QByteArray digits;
     bool point = false;
     for (qsizetype i = value.startsWith('-') ? 1 : 0; i < value.size(); ++i) {
         if (value[i] == '.' && !point)
@@ -52,7 +58,7 @@ bool hasFigures(const QString& value, int figures)
     qsizetype first = 0;
     while (first < digits.size() - 1 && digits[first] == '0')
         ++first;
-    const QString significant = digits.mid(first);
+    const QByteArray significant = digits.mid(first);
     if (point || significant == "0")
         return significant.size() == figures || (significant == "0" && digits.size() == figures);
     qsizetype last = significant.size();
@@ -85,13 +91,34 @@ bool isName(const QString& name, qsizetype longest, bool underscore)
     return true;
 }
 
-QString joined(const QStringList& fields, const std::vector<int>& columns)
-{
-    QString key;
-    for (int column : columns)
-        key += fields[column] + QChar(0x1f);
-    return key;
-}
+// The key fields of a row, found by their columns; rows of a parent and a
+// child group compare by their own columns of the same headings.
+struct Key {
+    const std::vector<QByteArrayView>* fields;
+    const std::vector<int>* columns;
+};
+
+struct KeyHash {
+    std::size_t operator()(const Key& key) const
+    {
+        std::size_t hash = 0;
+        for (int column : *key.columns)
+            hash = qHash((*key.fields)[std::size_t(column)], hash);
+        return hash;
+    }
+};
+
+struct KeyEqual {
+    bool operator()(const Key& a, const Key& b) const
+    {
+        for (std::size_t i = 0; i < a.columns->size(); ++i)
+            if ((*a.fields)[std::size_t((*a.columns)[i])] != (*b.fields)[std::size_t((*b.columns)[i])])
+                return false;
+        return true;
+    }
+};
+
+using KeySet = std::unordered_set<Key, KeyHash, KeyEqual>;
 
 class Check {
 public:
@@ -101,8 +128,8 @@ public:
         m_violations = file.violations();
         if (const Ags4Reader::Group* tran = file.group("TRAN"); tran && !tran->rows.empty()) {
             const int column = tran->column("TRAN_RCON");
-            if (column >= 0 && !tran->rows.front().fields[column].isEmpty())
-                m_concatenator = tran->rows.front().fields[column];
+            if (column >= 0 && !tran->rows.front().text(column).isEmpty())
+                m_concatenator = tran->rows.front().text(column).toLatin1();
         }
         collect("UNIT", "UNIT_UNIT", m_units);
         collect("TYPE", "TYPE_TYPE", m_types);
@@ -110,7 +137,7 @@ public:
             const int heading = abbr->column("ABBR_HDNG"), code = abbr->column("ABBR_CODE");
             if (heading >= 0 && code >= 0)
                 for (const Ags4Reader::Row& row : abbr->rows)
-                    m_abbreviations.insert(row.fields[heading] + "|" + row.fields[code]);
+                    m_abbreviations[row.text(heading)].insert(row.text(code).toLatin1());
         }
     }
 
@@ -140,7 +167,7 @@ private:
             const int column = found->column(QString::fromLatin1(heading));
             if (column >= 0)
                 for (const Ags4Reader::Row& row : found->rows)
-                    into.insert(row.fields[column]);
+                    into.insert(row.text(column));
         }
     }
 
@@ -226,6 +253,7 @@ private:
             Kind kind = Free;
             int count = 0;
             bool required = false;
+            const QSet<QByteArray>* codes = nullptr;   // of an abbreviation
         };
         std::vector<Column> columns(std::size_t(group.headings.size()));
         for (qsizetype i = 0; i < group.headings.size(); ++i) {
@@ -247,8 +275,10 @@ private:
                 column.kind = Date;
             else if (type == "YN")
                 column.kind = YesNo;
-            else if (type == "PA")
+            else if (type == "PA") {
                 column.kind = Abbreviation;
+                column.codes = &m_abbreviations[group.headings[i]];
+            }
             else if (type == "PT")
                 column.kind = Type;
             else if (type == "PU")
@@ -258,53 +288,62 @@ private:
         }
         for (const Ags4Reader::Row& row : group.rows)
             for (std::size_t i = 0; i < columns.size(); ++i) {
-                const QString& value = row.fields[qsizetype(i)];
+                const QByteArrayView value = row.fields[i];
                 const QString& heading = group.headings[qsizetype(i)];
                 if (value.isEmpty()) {
                     if (columns[i].required)
                         add("10b", row.line, "required " + heading + " is empty");
                     continue;
                 }
-                checkValue(row.line, heading, group.units[qsizetype(i)], value, columns[i].kind, columns[i].count);
+                if (columns[i].kind == Abbreviation)
+                    checkCodes(row.line, heading, value, *columns[i].codes);
+                else
+                    checkValue(row.line, heading, group.units[qsizetype(i)], value, columns[i].kind, columns[i].count);
             }
     }
 
-    void checkValue(int line, const QString& heading, const QString& unit, const QString& value, Kind kind, int count)
+    void checkValue(int line, const QString& heading, const QString& unit, QByteArrayView value, Kind kind, int count)
     {
-        const QString quoted = "\"" + value + "\"";
+        const auto quoted = [&] { return "\"" + QString::fromLatin1(value) + "\""; };
         switch (kind) {
         case Decimals:
             if (!hasDecimals(value, count))
-                add("8", line, heading + " " + quoted + " is not a number with " + QString::number(count) + " decimals");
+                add("8", line, heading + " " + quoted() + " is not a number with " + QString::number(count) + " decimals");
             break;
         case Figures:
             if (!hasFigures(value, count))
-                add("8", line, heading + " " + quoted + " is not a number of " + QString::number(count) + " significant figures");
+                add("8", line, heading + " " + quoted() + " is not a number of " + QString::number(count) + " significant figures");
             break;
         case Date:
-            if (!isDate(value, unit))
-                add("8", line, heading + " " + quoted + " is not a date of the form " + unit);
+            if (!isDate(QString::fromLatin1(value), unit))
+                add("8", line, heading + " " + quoted() + " is not a date of the form " + unit);
             break;
         case YesNo:
-            if (!QStringList{"Y", "N", "Yes", "No"}.contains(value, Qt::CaseInsensitive))
-                add("8", line, heading + " " + quoted + " is neither Y nor N");
-            break;
-        case Abbreviation:
-            for (const QString& code : value.split(m_concatenator))
-                if (!m_abbreviations.contains(heading + "|" + code))
-                    add("16", line, heading + " \"" + code + "\" is not in the ABBR group");
+            if (!QStringList{"Y", "N", "Yes", "No"}.contains(QString::fromLatin1(value), Qt::CaseInsensitive))
+                add("8", line, heading + " " + quoted() + " is neither Y nor N");
             break;
         case Type:
-            if (!m_types.contains(value))
-                add("17", line, heading + " " + quoted + " is not in the TYPE group");
+            if (!m_types.contains(QString::fromLatin1(value)))
+                add("17", line, heading + " " + quoted() + " is not in the TYPE group");
             break;
         case Unit:
-            if (!m_units.contains(value))
-                add("15", line, heading + " " + quoted + " is not in the UNIT group");
+            if (!m_units.contains(QString::fromLatin1(value)))
+                add("15", line, heading + " " + quoted() + " is not in the UNIT group");
             break;
         case Free:
+        case Abbreviation:   // checkCodes
             break;
         }
+    }
+
+    // Each code of the value (codes joined by the concatenator) in ABBR.
+    void checkCodes(int line, const QString& heading, QByteArrayView value, const QSet<QByteArray>& codes)
+    {
+        if (codes.contains(QByteArray::fromRawData(value.data(), value.size())))
+            return;
+        for (const QByteArray& code : value.toByteArray().split(m_concatenator.isEmpty() ? '+' : m_concatenator[0]))
+            if (!codes.contains(code))
+                add("16", line, heading + " \"" + QString::fromLatin1(code) + "\" is not in the ABBR group");
     }
 
     std::vector<int> keyColumns(const Ags4Reader::Group& group, const Ags4Group& dictionary) const
@@ -321,14 +360,11 @@ private:
         const std::vector<int> columns = keyColumns(group, *dictionary);
         if (columns.empty())
             return;
-        QSet<QString> keys;
-        keys.reserve(qsizetype(group.rows.size()));
-        for (const Ags4Reader::Row& row : group.rows) {
-            const QString key = joined(row.fields, columns);
-            if (keys.contains(key))
+        KeySet keys;
+        keys.reserve(group.rows.size());
+        for (const Ags4Reader::Row& row : group.rows)
+            if (!keys.insert({&row.fields, &columns}).second)
                 add("10a", row.line, "the key of this " + group.name + " row is a duplicate");
-            keys.insert(key);
-        }
     }
 
     void checkParent(const Ags4Reader::Group& group, const QString& parentName)
@@ -351,19 +387,21 @@ private:
             }
         if (inChild.empty())
             return;
-        QSet<QString> keys;
+        KeySet keys;
+        keys.reserve(parent->rows.size());
         for (const Ags4Reader::Row& row : parent->rows)
-            keys.insert(joined(row.fields, inParent));
+            keys.insert({&row.fields, &inParent});
         for (const Ags4Reader::Row& row : group.rows)
-            if (!keys.contains(joined(row.fields, inChild)))
+            if (!keys.contains({&row.fields, &inChild}))
                 add("10c", row.line, "this " + group.name + " row has no parent row in " + parentName);
     }
 
     const Ags4Reader& m_file;
     const Ags4Dictionary& m_standard;
     const Ags4Dictionary m_user;
-    QString m_concatenator = "+";
-    QSet<QString> m_units, m_types, m_abbreviations;
+    QByteArray m_concatenator = "+";
+    QSet<QString> m_units, m_types;
+    QHash<QString, QSet<QByteArray>> m_abbreviations;   // codes by heading
     std::vector<Ags4Violation> m_violations;
 };
 }

@@ -172,7 +172,7 @@ Ags4Dictionary Ags4Dictionary::fromFile(const Ags4Reader& file)
     const int type = column("DICT_TYPE"), group = column("DICT_GRP"), name = column("DICT_HDNG"),
               status = column("DICT_STAT"), dataType = column("DICT_DTYP"), description = column("DICT_DESC"),
               unit = column("DICT_UNIT"), parent = column("DICT_PGRP");
-    const auto field = [](const Ags4Reader::Row& row, int at) { return at < 0 ? QString() : row.fields.value(at); };
+    const auto field = [](const Ags4Reader::Row& row, int at) { return row.text(at); };
     for (const Ags4Reader::Row& row : dict->rows) {
         if (field(row, type) == "GROUP")
             dictionary.addGroup({field(row, group), field(row, parent), field(row, description), {}});

@@ -105,11 +105,11 @@ private:
              + field(Ags4Writer::toAscii(sample.sampleId).toLatin1());
     }
 
-    QString specimenReference(const Ags4Export::Record& record, std::size_t i) const
+    QByteArray specimenReference(const Ags4Export::Record& record, std::size_t i) const
     {
         if (m_transmission.containerAsSpecimen)
-            return record.containers.value(qsizetype(i));
-        return QString::number(i + 1);
+            return Ags4Writer::toAscii(record.containers.value(qsizetype(i))).toLatin1();
+        return QByteArray::number(qulonglong(i + 1));
     }
 
     void writeLocations(Ags4Writer& out)
@@ -157,11 +157,11 @@ private:
         }
     }
 
-    void beginSpecimenRow(Ags4Writer& out, std::size_t record, const QString& reference, const QByteArray& depth)
+    void beginSpecimenRow(Ags4Writer& out, std::size_t record, const QByteArray& reference, const QByteArray& depth)
     {
         out.beginRow();
         out.raw(m_sampleKeys[record]);
-        out.text(reference);
+        out.ascii(reference);
         out.ascii(depth);
     }
 
@@ -236,15 +236,18 @@ QStringList sorted(const QSet<QString>& set)
 }
 }
 
-Ags4Export::Record Ags4Export::read(Connection& connection, std::int32_t id, const SampleFields& sample)
+Ags4Export::Record Ags4Export::read(Connection& connection, std::int32_t id, const SampleFields& sample,
+                                    bool containers)
 {
     Record record{RecordValues::read(connection, id), sample, {}};
+    if (!containers)
+        return record;
     record.containers.resize(qsizetype(record.values.specimens.size()));
-    Statement containers = connection.prepare("SELECT [I1],[CONT] FROM [E2] WHERE [ID]=? AND [I1]>=0 AND [I1]<?");
-    containers.bind(1, Value(id));
-    containers.bindInteger(2, record.containers.size());
-    while (containers.step())
-        record.containers[containers.integer(0)] = containers.value(1, ColumnType::Text).toText();
+    Statement rows = connection.prepare("SELECT [I1],[CONT] FROM [E2] WHERE [ID]=? AND [I1]>=0 AND [I1]<?");
+    rows.bind(1, Value(id));
+    rows.bindInteger(2, record.containers.size());
+    while (rows.step())
+        record.containers[rows.integer(0)] = rows.value(1, ColumnType::Text).toText();
     return record;
 }
 
@@ -252,6 +255,10 @@ QByteArray Ags4Export::file(const std::vector<Record>& records, const Ags4Transm
 {
     DataGroups data(records, transmission);
     Ags4Writer body;
+    std::size_t specimens = 0;
+    for (const Record& record : records)
+        specimens += record.values.specimens.size();
+    body.reserve(specimens * 2 * 100);   // an LNMC and an LDEN line of about 60 to 140 bytes each
     data.write(body);
 
     const std::vector<const Ags4Heading*> proj = standardHeadings("PROJ", {"PROJ_ID", "PROJ_NAME"});
@@ -276,6 +283,7 @@ QByteArray Ags4Export::file(const std::vector<Record>& records, const Ags4Transm
         }
 
     Ags4Writer out;
+    out.reserve(std::size_t(body.bytes().size()) + 4096);
     out.group("PROJ", proj);
     out.beginRow();
     out.text(transmission.projectId);

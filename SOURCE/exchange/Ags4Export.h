@@ -37,8 +37,9 @@ public:
         QStringList containers;   // CONT of each specimen, by running number
     };
 
-    // Reads a record's values and its specimens' containers.
-    static Record read(Connection& connection, std::int32_t id, const SampleFields& sample);
+    // Reads a record's values, and its specimens' containers when they name
+    // the specimens.
+    static Record read(Connection& connection, std::int32_t id, const SampleFields& sample, bool containers);
 
     // The whole file, produced on the date given.
     static QByteArray file(const std::vector<Record>& records, const Ags4Transmission& transmission, QDate date);

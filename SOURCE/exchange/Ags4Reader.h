@@ -8,15 +8,24 @@
 #include "Ags4Violation.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <vector>
 
 class Ags4Reader {
 public:
+    // A data row's fields (without the descriptor), as views of the file
+    // the reader keeps: a file of many rows is read without a copy of each.
     struct Row {
-        QStringList fields;   // without the descriptor
+        std::vector<QByteArrayView> fields;
         int line = 0;
+
+        QString text(int column) const
+        {
+            return column < 0 || std::size_t(column) >= fields.size() ? QString() : QString::fromLatin1(fields[std::size_t(column)]);
+        }
     };
     struct Group {
         QString name;
@@ -35,11 +44,13 @@ public:
     const std::vector<Ags4Violation>& violations() const { return m_violations; }
 
 private:
-    void readLine(const QByteArray& line, int number);
-    bool splitFields(const QByteArray& line, int number, QStringList& fields);
+    void readLine(QByteArrayView line, int number);
+    bool splitFields(QByteArrayView line, int number, std::vector<QByteArrayView>& fields);
     void endGroup();
     void violation(const char* rule, int line, const QString& text);
 
+    QByteArray m_file;
+    std::deque<QByteArray> m_unquoted;   // fields with a doubled quote, undoubled
     std::vector<Group> m_groups;
     Group* m_current = nullptr;
     std::vector<Ags4Violation> m_violations;

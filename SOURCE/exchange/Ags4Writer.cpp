@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 const QByteArray LineEnd = "\r\n";
@@ -41,60 +42,90 @@ bool Ags4Writer::Format::of(const QString& type, Format& format)
 // half away from zero, and written in fixed notation.
 QByteArray Ags4Writer::formatted(float value, Format format)
 {
+    char text[MaxNumber];
+    return QByteArray(text, write(value, format, text));
+}
+
+int Ags4Writer::write(float value, Format format, char* out)
+{
     if (!std::isfinite(value))
-        return {};
+        return 0;
     char text[48];
-    const auto result = std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
+    const auto result = std::to_chars(text, text + sizeof text - 1, std::fabs(value), std::chars_format::scientific);
+    *result.ptr = '\0';   // the exponent is read up to here
     const char* e = std::find(static_cast<const char*>(text), static_cast<const char*>(result.ptr), 'e');
-    QByteArray digits(text, 1);
-    if (e - text > 2)
-        digits.append(text + 2, e - text - 2);
+    // The digits without the point, and the place of the first as a power of ten.
+    char digits[96];
+    int count = 0;
+    for (const char* c = text; c < e; ++c)
+        if (*c != '.')
+            digits[count++] = *c;
     const int exponent = std::atoi(e + 1);
     const bool zero = value == 0;
     // The place of the last digit kept, as a power of ten.
     int last = format.kind == Format::Decimals ? -format.count : (zero ? 0 : exponent) - format.count + 1;
-    const int lowest = exponent - int(digits.size()) + 1;   // place of the last digit now
-    QByteArray kept;
+    if (last < -40 || last > 40)
+        return 0;
+    const int lowest = exponent - count + 1;   // place of the last digit now
     if (zero) {
-        kept = "0";
+        digits[0] = '0';
+        count = 1;
     } else if (lowest >= last) {
-        kept = digits + QByteArray(lowest - last, '0');
+        for (int k = 0; k < lowest - last; ++k)
+            digits[count++] = '0';
     } else {
-        const qsizetype keep = digits.size() - (last - lowest);
-        kept = keep > 0 ? digits.left(keep) : QByteArray("0");
+        const int keep = count - (last - lowest);
         const char next = keep >= 0 ? digits[keep] : '0';
+        count = std::max(keep, 0);
+        if (count == 0)
+            digits[count++] = '0';
         if (next >= '5') {
-            qsizetype i = kept.size() - 1;
-            while (i >= 0 && kept[i] == '9')
-                kept[i--] = '0';
-            if (i < 0)
-                kept.prepend('1');
-            else
-                ++kept[i];
+            int i = count - 1;
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i < 0) {
+                std::memmove(digits + 1, digits, std::size_t(count++));
+                digits[0] = '1';
+            } else {
+                ++digits[i];
+            }
             // 9.996 to three figures is 10.0, not 10.00.
-            if (format.kind == Format::Figures && kept.size() > format.count) {
-                kept.chop(1);
+            if (format.kind == Format::Figures && count > format.count) {
+                --count;
                 ++last;
             }
         }
     }
-    QByteArray written;
+    // Fixed notation: the digits, zeros for the places above them, the point.
+    char written[128];
+    int length = 0;
     if (last >= 0) {
-        written = kept + QByteArray(last, '0');
+        std::memcpy(written, digits, std::size_t(count));
+        length = count;
+        for (int k = 0; k < last; ++k)
+            written[length++] = '0';
     } else {
-        const qsizetype decimals = -last;
-        if (kept.size() <= decimals)
-            kept.prepend(QByteArray(decimals - kept.size() + 1, '0'));
-        written = kept.left(kept.size() - decimals) + '.' + kept.right(decimals);
+        const int decimals = -last;
+        const int whole = std::max(count - decimals, 0);
+        if (whole == 0)
+            written[length++] = '0';
+        std::memcpy(written + length, digits, std::size_t(whole));
+        length += whole;
+        written[length++] = '.';
+        for (int k = 0; k < decimals - count; ++k)
+            written[length++] = '0';
+        std::memcpy(written + length, digits + (count - std::min(count, decimals)), std::size_t(std::min(count, decimals)));
+        length += std::min(count, decimals);
     }
-    qsizetype leading = 0;
-    while (leading + 1 < written.size() && written[leading] == '0' && written[leading + 1] != '.')
+    int leading = 0;
+    while (leading + 1 < length && written[leading] == '0' && written[leading + 1] != '.')
         ++leading;
-    written.remove(0, leading);
-    const bool allZero = written.count('0') + written.count('.') == written.size();
+    const bool allZero = std::all_of(written, written + length, [](char c) { return c == '0' || c == '.'; });
+    int size = 0;
     if (value < 0 && !allZero)
-        written.prepend('-');
-    return written;
+        out[size++] = '-';
+    std::memcpy(out + size, written + leading, std::size_t(length - leading));
+    return size + length - leading;
 }
 
 QString Ags4Writer::toAscii(const QString& text)
@@ -167,7 +198,11 @@ void Ags4Writer::ascii(const QByteArray& text)
 
 void Ags4Writer::number(float value, Format format)
 {
-    field(formatted(value, format));
+    char text[MaxNumber];
+    const int length = write(value, format, text);
+    m_bytes += ",\"";
+    m_bytes.append(text, length);
+    m_bytes += '"';
 }
 
 void Ags4Writer::empty()

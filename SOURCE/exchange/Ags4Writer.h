@@ -40,6 +40,7 @@ public:
     void raw(const QByteArray& bytes) { m_bytes += bytes; }
 
     const QByteArray& bytes() const { return m_bytes; }
+    void reserve(std::size_t bytes) { m_bytes.reserve(qsizetype(bytes)); }
 
     // The number as the format writes it; empty for a value that is not finite.
     static QByteArray formatted(float value, Format format);
@@ -49,6 +50,9 @@ public:
 
 private:
     void field(const QByteArray& ascii);
+    // Writes the number into out (MaxNumber bytes at least); returns its length.
+    static constexpr int MaxNumber = 128;
+    static int write(float value, Format format, char* out);
 
     QByteArray m_bytes;
 };

@@ -46,25 +46,45 @@ void SampleIdentification::ensureTable(Connection& connection)
         connection.execute(sql);
 }
 
+namespace {
+const QString Columns = QStringLiteral("[LOCA_ID],[SAMP_TOP],[SAMP_REF],[SAMP_TYPE],[SAMP_ID],[SPEC_DPTH],[RHSM]");
+
+// The fields from the columns above, from the first column given on.
+SampleFields fieldsOf(const Statement& row, int first)
+{
+    SampleFields fields;
+    fields.location = row.value(first, ColumnType::Text).toText();
+    fields.top = depth(row.value(first + 1, ColumnType::Single));
+    fields.reference = row.value(first + 2, ColumnType::Text).toText();
+    fields.type = row.value(first + 3, ColumnType::Text).toText();
+    fields.sampleId = row.value(first + 4, ColumnType::Text).toText();
+    fields.specimenDepth = depth(row.value(first + 5, ColumnType::Single));
+    const Value measured = row.value(first + 6, ColumnType::Boolean);
+    fields.grainDensityMeasured = !measured.isNull() && measured.toBoolean();
+    return fields;
+}
+}
+
 std::optional<SampleFields> SampleIdentification::stored(Connection& connection, std::int32_t id)
 {
     if (!tableExists(connection))
         return std::nullopt;
-    Statement row = connection.prepare("SELECT [LOCA_ID],[SAMP_TOP],[SAMP_REF],[SAMP_TYPE],[SAMP_ID],[SPEC_DPTH],[RHSM] "
-                                       "FROM [P1] WHERE [ID]=?");
+    Statement row = connection.prepare("SELECT " + Columns + " FROM [P1] WHERE [ID]=?");
     row.bind(1, Value(id));
     if (!row.step())
         return std::nullopt;
-    SampleFields fields;
-    fields.location = row.value(0, ColumnType::Text).toText();
-    fields.top = depth(row.value(1, ColumnType::Single));
-    fields.reference = row.value(2, ColumnType::Text).toText();
-    fields.type = row.value(3, ColumnType::Text).toText();
-    fields.sampleId = row.value(4, ColumnType::Text).toText();
-    fields.specimenDepth = depth(row.value(5, ColumnType::Single));
-    const Value measured = row.value(6, ColumnType::Boolean);
-    fields.grainDensityMeasured = !measured.isNull() && measured.toBoolean();
-    return fields;
+    return fieldsOf(row, 0);
+}
+
+QHash<std::int32_t, SampleFields> SampleIdentification::storedAll(Connection& connection)
+{
+    QHash<std::int32_t, SampleFields> all;
+    if (!tableExists(connection))
+        return all;
+    Statement rows = connection.prepare("SELECT [ID]," + Columns + " FROM [P1]");
+    while (rows.step())
+        all.insert(std::int32_t(rows.integer(0)), fieldsOf(rows, 1));
+    return all;
 }
 
 std::optional<SampleFields> SampleIdentification::fromCode(const QString& code)

@@ -14,6 +14,7 @@
 // specimen depth the top.
 #include "Schema.h"
 
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -46,6 +47,8 @@ public:
 
     // The record's stored fields; none when it has none (or the project has no table).
     static std::optional<SampleFields> stored(Connection& connection, std::int32_t id);
+    // The stored fields of every record, by record ID.
+    static QHash<std::int32_t, SampleFields> storedAll(Connection& connection);
     // The fields a record's code proposes; none when it is not <location>-<depth>.
     static std::optional<SampleFields> fromCode(const QString& code);
     // The stored fields, or else those of the code.
