@@ -23,6 +23,8 @@ private slots:
         QFile::remove(path);
         Schema::createProjectDatabase(path);
         m_db.open(Connection::connectionString(path));
+        for (std::int32_t id : {1, 2})
+            m_db.execute("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (?,?,0)", {Value(id), Value("R" + QString::number(id))});
     }
 
     void cleanup() { m_db.close(); }
@@ -46,6 +48,21 @@ private slots:
         QCOMPARE(*SampleIdentification::stored(m_db, 1), fields);
         QCOMPARE(fields.depth(), 3.2f);
         QVERIFY(Schema::holdsProjectTables(m_db));
+    }
+
+    // A record deleted leaves its row; a new record under its ID does not
+    // inherit the fields.
+    void fieldsOfADeletedRecord()
+    {
+        SampleIdentification::store(m_db, 2, {"B9", 1.0f, "", "U", "R2", {}, false});
+        QCOMPARE(SampleIdentification::storedAll(m_db).keys(), QList<std::int32_t>{2});
+        m_db.execute("DELETE FROM [E1] WHERE [ID]=2");
+        m_db.execute("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (2,'K5-2.0',1)");
+        QVERIFY(!SampleIdentification::stored(m_db, 2));
+        QVERIFY(SampleIdentification::storedAll(m_db).isEmpty());
+        QCOMPARE(SampleIdentification::forRecord(m_db, 2, "K5-2.0")->location, QString("K5"));
+        SampleIdentification::store(m_db, 3, {"B9", 1.0f, "", "U", "R3", {}, false});   // no such record
+        QVERIFY(!SampleIdentification::stored(m_db, 3));
     }
 
     void storedFieldsBeforeTheCode()

@@ -25,7 +25,7 @@ TableDefinition SampleIdentification::table()
 {
     using T = ColumnType;
     return {Table,
-            {{"ID", T::Long}, {"LOCA_ID", T::Text}, {"SAMP_TOP", T::Single}, {"SAMP_REF", T::Text},
+            {{"ID", T::Long}, {"KEN", T::Text}, {"LOCA_ID", T::Text}, {"SAMP_TOP", T::Single}, {"SAMP_REF", T::Text},
              {"SAMP_TYPE", T::Text}, {"SAMP_ID", T::Text}, {"SPEC_DPTH", T::Single}, {"RHSM", T::Boolean}},
             {"ID"},
             {}};
@@ -47,7 +47,12 @@ void SampleIdentification::ensureTable(Connection& connection)
 }
 
 namespace {
-const QString Columns = QStringLiteral("[LOCA_ID],[SAMP_TOP],[SAMP_REF],[SAMP_TYPE],[SAMP_ID],[SPEC_DPTH],[RHSM]");
+const QString Columns = QStringLiteral("[P1].[LOCA_ID],[P1].[SAMP_TOP],[P1].[SAMP_REF],[P1].[SAMP_TYPE],[P1].[SAMP_ID],"
+                                       "[P1].[SPEC_DPTH],[P1].[RHSM]");
+// A row counts for the record of its ID only while that record has the code
+// it had when the row was stored: a record deleted leaves its row behind,
+// and a new record may get its ID.
+const QString OfItsRecord = QStringLiteral(" FROM [P1] JOIN [E1] ON [E1].[ID]=[P1].[ID] AND [E1].[KEN]=[P1].[KEN]");
 
 // The fields from the columns above, from the first column given on.
 SampleFields fieldsOf(const Statement& row, int first)
@@ -69,7 +74,7 @@ std::optional<SampleFields> SampleIdentification::stored(Connection& connection,
 {
     if (!tableExists(connection))
         return std::nullopt;
-    Statement row = connection.prepare("SELECT " + Columns + " FROM [P1] WHERE [ID]=?");
+    Statement row = connection.prepare("SELECT " + Columns + OfItsRecord + " WHERE [P1].[ID]=?");
     row.bind(1, Value(id));
     if (!row.step())
         return std::nullopt;
@@ -81,7 +86,7 @@ QHash<std::int32_t, SampleFields> SampleIdentification::storedAll(Connection& co
     QHash<std::int32_t, SampleFields> all;
     if (!tableExists(connection))
         return all;
-    Statement rows = connection.prepare("SELECT [ID]," + Columns + " FROM [P1]");
+    Statement rows = connection.prepare("SELECT [P1].[ID]," + Columns + OfItsRecord);
     while (rows.step())
         all.insert(std::int32_t(rows.integer(0)), fieldsOf(rows, 1));
     return all;
@@ -119,9 +124,9 @@ void SampleIdentification::store(Connection& connection, std::int32_t id, const 
 {
     ensureTable(connection);
     connection.execute("DELETE FROM [P1] WHERE [ID]=?", {Value(id)});
-    connection.execute("INSERT INTO [P1] ([ID],[LOCA_ID],[SAMP_TOP],[SAMP_REF],[SAMP_TYPE],[SAMP_ID],[SPEC_DPTH],[RHSM]) "
-                       "VALUES (?,?,?,?,?,?,?,?)",
-                       {Value(id), Value(fields.location), depthValue(fields.top), Value(fields.reference),
-                        Value(fields.type), Value(fields.sampleId), depthValue(fields.specimenDepth),
-                        Value(fields.grainDensityMeasured)});
+    connection.execute("INSERT INTO [P1] ([ID],[KEN],[LOCA_ID],[SAMP_TOP],[SAMP_REF],[SAMP_TYPE],[SAMP_ID],[SPEC_DPTH],"
+                       "[RHSM]) SELECT [ID],[KEN],?,?,?,?,?,?,? FROM [E1] WHERE [ID]=?",
+                       {Value(fields.location), depthValue(fields.top), Value(fields.reference), Value(fields.type),
+                        Value(fields.sampleId), depthValue(fields.specimenDepth), Value(fields.grainDensityMeasured),
+                        Value(id)});
 }

@@ -6,8 +6,11 @@
 // every result by these.
 //
 // They are kept in a table of the program's own in the project database,
-// P1, one row per record (key ID). The table is created when first needed:
-// a project without it is a project whose records have no sample fields yet.
+// P1, one row per record (key ID, with the record's code KEN). The table is
+// created when first needed: a project without it is a project whose
+// records have no sample fields yet. A row counts only while its record
+// still has the code it was stored under: deleting a record leaves its rows
+// behind, and a new record may get its ID.
 //
 // A code of the form <location>-<depth> ("B1-3.2", "K2-2,4") proposes the
 // fields: location B1, top 3.2 m, sample type "U", sample ID the code,
@@ -53,6 +56,6 @@ public:
     static std::optional<SampleFields> fromCode(const QString& code);
     // The stored fields, or else those of the code.
     static std::optional<SampleFields> forRecord(Connection& connection, std::int32_t id, const QString& code);
-    // Stores the record's fields (creating the table when needed).
+    // Stores the fields of an existing record (creating the table when needed).
     static void store(Connection& connection, std::int32_t id, const SampleFields& fields);
 };
