@@ -61,7 +61,8 @@ private slots:
         QCOMPARE(dialog.cmdSPEICHERN()->text(), QString("Speichern"));
         QCOMPARE(dialog.cmdABBRECHEN()->text(), QString("Abbrechen"));
         QCOMPARE(dialog.findChild<QGroupBox*>("fraTRAN")->title(), QString::fromUtf8("Projekt und Übergabe"));
-        QCOMPARE(dialog.msgPROBEN()->horizontalHeaderItem(frmAGS4::Location)->text(), QString("Ort (LOCA_ID)"));
+        QCOMPARE(dialog.msgPROBEN()->horizontalHeaderItem(frmAGS4::Location)->text(), QString("Ort"));
+        QCOMPARE(dialog.msgPROBEN()->horizontalHeaderItem(frmAGS4::Location)->toolTip(), QString("LOCA_ID"));
         QCOMPARE(dialog.field("txtPROJ_ID")->text(), QString("TE0000.00"));
         QCOMPARE(dialog.field("txtTRAN_PROD")->text(), QString("VALDOR"));
         QCOMPARE(dialog.field("txtTRAN_RECV")->text(), QString("Client"));

@@ -18,7 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -76,14 +76,18 @@ void frmAGS4::createControls()
     const WorkingContext& c = m_context;
     auto* transmission = new QGroupBox(c.text("Projekt und Übergabe", "Project and transmission"), this);
     transmission->setObjectName("fraTRAN");
-    auto* form = new QFormLayout(transmission);
+    auto* form = new QGridLayout(transmission);
     const Ags4Transmission remembered = Ags4Transmission::remembered(m_context.PROJEKT());
     const QString values[6] = {remembered.projectId, remembered.projectName, remembered.producer,
                                remembered.recipient, remembered.status, remembered.issue};
     for (int i = 0; i < 6; ++i) {
         m_fields[i] = new QLineEdit(values[i], transmission);
         m_fields[i]->setObjectName(FieldLabels[i].name);
-        form->addRow(c.text(QString::fromUtf8(FieldLabels[i].german), FieldLabels[i].english), m_fields[i]);
+        // Two columns: the project and producer on the left, recipient, status and issue on the right.
+        const int row = i % 3, column = i / 3 * 2;
+        form->addWidget(new QLabel(c.text(QString::fromUtf8(FieldLabels[i].german), FieldLabels[i].english), transmission),
+                        row, column);
+        form->addWidget(m_fields[i], row, column + 1);
     }
     m_chkDICT = new QCheckBox(c.text("e, Sr und die Werte bei Sr = 1 als eigene Überschriften (DICT)",
                                      "e, Sr and the values at Sr = 1 as headings of our own (DICT)"),
@@ -94,24 +98,37 @@ void frmAGS4::createControls()
                               transmission);
     m_chkCONT->setObjectName("chkCONT");
     m_chkCONT->setChecked(remembered.containerAsSpecimen);
-    form->addRow(m_chkDICT);
-    form->addRow(m_chkCONT);
+    form->addWidget(m_chkDICT, 3, 0, 1, 2);
+    form->addWidget(m_chkCONT, 3, 2, 1, 2);
 
     m_msgPROBEN = new QTableWidget(0, Columns, this);
     m_msgPROBEN->setObjectName("msgPROBEN");
-    m_msgPROBEN->setHorizontalHeaderLabels({
-        c.text("Export", "Export"),
-        c.text("Kennung", "Code"),
-        c.text("Ort (LOCA_ID)", "Location (LOCA_ID)"),
-        c.text("Probe oben [m]", "Sample top [m]"),
-        c.text("Proben-Nr. (SAMP_REF)", "Sample ref. (SAMP_REF)"),
-        c.text("Probenart", "Sample type"),
-        c.text("Proben-ID (SAMP_ID)", "Sample ID (SAMP_ID)"),
-        c.text("Prüfkörper oben [m]", "Specimen top [m]"),
-        c.text("Korndichte gemessen", "Grain density measured"),
-    });
+    // Short captions; the AGS4 heading each column fills as its tooltip.
+    const struct {
+        const char* german;
+        const char* english;
+        const char* heading;
+    } columns[Columns] = {
+        {"Export", "Export", ""},
+        {"Kennung", "Code", ""},
+        {"Ort", "Location", "LOCA_ID"},
+        {"Probe oben [m]", "Sample top [m]", "SAMP_TOP"},
+        {"Proben-Nr.", "Sample ref.", "SAMP_REF"},
+        {"Probenart", "Sample type", "SAMP_TYPE"},
+        {"Proben-ID", "Sample ID", "SAMP_ID"},
+        {"Prüfkörper oben [m]", "Specimen top [m]", "SPEC_DPTH"},
+        {"ρs gemessen", "ρs measured", "LPDN_PDEN"},
+    };
+    for (int column = 0; column < Columns; ++column) {
+        auto* header = new QTableWidgetItem(
+            c.text(QString::fromUtf8(columns[column].german), QString::fromUtf8(columns[column].english)));
+        header->setToolTip(QString::fromLatin1(columns[column].heading));
+        m_msgPROBEN->setHorizontalHeaderItem(column, header);
+    }
     m_msgPROBEN->verticalHeader()->hide();
     m_msgPROBEN->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_msgPROBEN->horizontalHeader()->setSectionResizeMode(Type, QHeaderView::Interactive);
+    m_msgPROBEN->setColumnWidth(Type, 200);
     m_msgPROBEN->horizontalHeader()->setStretchLastSection(true);
 
     auto* fileRow = new QHBoxLayout;
@@ -142,7 +159,7 @@ void frmAGS4::createControls()
     layout->addWidget(m_msgPROBEN, 1);
     layout->addLayout(fileRow);
     layout->addLayout(buttons);
-    resize(980, 560);
+    resize(1080, 520);
 
     connect(m_cmdDATEI, &QPushButton::clicked, this, &frmAGS4::cmdDATEI_Click);
     connect(m_cmdSPEICHERN, &QPushButton::clicked, this, &frmAGS4::cmdSPEICHERN_Click);
@@ -189,6 +206,8 @@ void frmAGS4::addRow(std::int32_t id, const QString& code, bool active)
     m_msgPROBEN->setItem(row, Code, codeItem);
     auto* types = new QComboBox(m_msgPROBEN);
     types->setObjectName("cboSAMP_TYPE");
+    types->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    types->setMinimumContentsLength(12);
     for (const auto& [type, description] : Ags4Dictionary::sampleTypes()) {
         types->addItem(type + " - " + description, type);
         types->setItemData(types->count() - 1, description, Qt::ToolTipRole);
