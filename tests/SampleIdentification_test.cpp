@@ -5,6 +5,7 @@
 #include "Schema.h"
 #include "TestMain.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,6 +64,40 @@ private slots:
         QCOMPARE(SampleIdentification::forRecord(m_db, 2, "K5-2.0")->location, QString("K5"));
         SampleIdentification::store(m_db, 3, {"B9", 1.0f, "", "U", "R3", {}, false});   // no such record
         QVERIFY(!SampleIdentification::stored(m_db, 3));
+    }
+
+    // A record's fields copied from another project's database attached to
+    // the destination's connection: the table made when the destination has
+    // none; nothing from a project without the table, or for a record whose
+    // row belongs to a deleted one.
+    void copiedFromAnotherProject()
+    {
+        const QString other = m_dir.filePath("OTHER.mdb");
+        QFile::remove(other);
+        Schema::createProjectDatabase(other);
+        m_db.execute("ATTACH DATABASE ? AS [SRC]", {Value(other)});
+        m_db.execute("INSERT INTO [SRC].[E1] ([ID],[KEN],[AKT]) VALUES (7,'R1',0)");
+        SampleIdentification::copy(m_db, "SRC", 7, 1);   // the source has no table
+        QVERIFY(!SampleIdentification::tableExists(m_db));
+
+        const SampleFields fields{"B1", 3.2f, "4", "D", "S-1", 3.3f, true};
+        m_db.execute("DETACH DATABASE [SRC]");
+        {
+            Connection source;
+            source.open(Connection::connectionString(other));
+            SampleIdentification::store(source, 7, fields);
+        }
+        m_db.execute("ATTACH DATABASE ? AS [SRC]", {Value(other)});
+        SampleIdentification::copy(m_db, "SRC", 7, 1);
+        QCOMPARE(*SampleIdentification::stored(m_db, 1), fields);
+        SampleIdentification::copy(m_db, "SRC", 7, 1);   // again: replaces it
+        QCOMPARE(SampleIdentification::storedAll(m_db).size(), 1);
+
+        m_db.execute("UPDATE [SRC].[E1] SET [KEN]='R9' WHERE [ID]=7");   // the row of a deleted record
+        SampleIdentification::remove(m_db, 1);
+        SampleIdentification::copy(m_db, "SRC", 7, 1);
+        QVERIFY(!SampleIdentification::stored(m_db, 1));
+        m_db.execute("DETACH DATABASE [SRC]");
     }
 
     void storedFieldsBeforeTheCode()

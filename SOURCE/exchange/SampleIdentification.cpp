@@ -31,9 +31,10 @@ TableDefinition SampleIdentification::table()
             {}};
 }
 
-bool SampleIdentification::tableExists(Connection& connection)
+bool SampleIdentification::tableExists(Connection& connection, const QString& schema)
 {
-    Statement statement = connection.prepare("SELECT 1 FROM [sqlite_master] WHERE [type]='table' AND [name]=?");
+    Statement statement =
+        connection.prepare("SELECT 1 FROM [" + schema + "].[sqlite_master] WHERE [type]='table' AND [name]=?");
     statement.bind(1, Value(Table));
     return statement.step();
 }
@@ -129,4 +130,24 @@ void SampleIdentification::store(Connection& connection, std::int32_t id, const 
                        {Value(fields.location), depthValue(fields.top), Value(fields.reference), Value(fields.type),
                         Value(fields.sampleId), depthValue(fields.specimenDepth), Value(fields.grainDensityMeasured),
                         Value(id)});
+}
+
+void SampleIdentification::copy(Connection& destination, const QString& sourceSchema, std::int32_t id,
+                                std::int32_t newId)
+{
+    if (!tableExists(destination, sourceSchema))
+        return;
+    ensureTable(destination);
+    remove(destination, newId);
+    const QString source = "[" + sourceSchema + "]";
+    destination.execute("INSERT INTO [main].[P1] ([ID],[KEN],[LOCA_ID],[SAMP_TOP],[SAMP_REF],[SAMP_TYPE],[SAMP_ID],"
+                        "[SPEC_DPTH],[RHSM]) SELECT ?1,[P1].[KEN]," + Columns + " FROM " + source + ".[P1] JOIN "
+                            + source + ".[E1] ON [E1].[ID]=[P1].[ID] AND [E1].[KEN]=[P1].[KEN] WHERE [P1].[ID]=?2",
+                        {Value(newId), Value(id)});
+}
+
+void SampleIdentification::remove(Connection& connection, std::int32_t id)
+{
+    if (tableExists(connection))
+        connection.execute("DELETE FROM [main].[P1] WHERE [ID]=?", {Value(id)});
 }

@@ -44,7 +44,8 @@ public:
     static const QString Table;   // "P1"
     static TableDefinition table();
 
-    static bool tableExists(Connection& connection);
+    // Whether the database (or the one attached under the schema name) has the table.
+    static bool tableExists(Connection& connection, const QString& schema = QStringLiteral("main"));
     // Creates the table when the project has none.
     static void ensureTable(Connection& connection);
 
@@ -58,4 +59,12 @@ public:
     static std::optional<SampleFields> forRecord(Connection& connection, std::int32_t id, const QString& code);
     // Stores the fields of an existing record (creating the table when needed).
     static void store(Connection& connection, std::int32_t id, const SampleFields& fields);
+
+    // Copies a record's fields from the database attached under the schema
+    // name, as the record newId of the connection's own (main) database,
+    // whose E1 row is copied already: nothing when the source has none, the
+    // table made when the destination has none.
+    static void copy(Connection& destination, const QString& sourceSchema, std::int32_t id, std::int32_t newId);
+    // Removes the fields stored under an ID (a record taken out again).
+    static void remove(Connection& connection, std::int32_t id);
 };
