@@ -2,13 +2,14 @@
 
 #include "Connection.h"
 #include "Schema.h"
+#include "Transaction.h"
 
 void writeRecords(const QString& path, int records, int specimens, bool results)
 {
     Schema::createProjectDatabase(path);
     Connection db;
     db.open(Connection::connectionString(path));
-    db.beginTransaction();
+    Transaction transaction(db);
     for (int id = 1; id <= records; ++id) {
         db.execute("INSERT INTO [E1] ([ID],[KEN],[AKT],[RHS],[RHW]) VALUES (?,?,1,2.65,1)",
                    {Value(id), Value("B" + QString::number(id))});
@@ -23,5 +24,5 @@ void writeRecords(const QString& path, int records, int specimens, bool results)
                             Value(0.2f + i % 5 * 0.01f), Value(0.65f), Value(0.9f), Value(2.0f), Value(0.25f)});
         }
     }
-    db.commit();
+    transaction.commit();
 }

@@ -11,6 +11,7 @@
 #include "Schema.h"
 #include "SpecimenCalculation.h"
 #include "Statement.h"
+#include "Transaction.h"
 #include "WorkingContext.h"
 #include "clsBERECHNEN.h"
 
@@ -45,7 +46,7 @@ void floorRun(const QString& path)
             rows.push_back({select.integer(0), {float(select.real(1)), float(select.real(2)), float(select.real(3)),
                                                 double(float(select.real(4))), rs, rw}});
     }
-    db.beginTransaction();
+    Transaction transaction(db);
     {
         Statement insert = db.prepare(
             "INSERT INTO [A2] ([ID],[I1],[RH],[RHD],[W],[E],[SR],[RHSR],[WSR]) VALUES (1,?,?,?,?,?,?,?,?)");
@@ -59,7 +60,7 @@ void floorRun(const QString& path)
             insert.run();
         }
     }
-    db.commit();
+    transaction.commit();
 }
 
 double calculation(const QString& path)

@@ -12,6 +12,7 @@
 #include "FileSystem.h"
 #include "PageSheets.h"
 #include "Schema.h"
+#include "Transaction.h"
 #include "UnattendedEvaluation.h"
 
 #include <QTemporaryDir>
@@ -27,7 +28,7 @@ void writeProject(const QString& path, int records, int specimens)
     Schema::createProjectDatabase(path);
     Connection db;
     db.open(Connection::connectionString(path));
-    db.beginTransaction();
+    Transaction transaction(db);
     for (int r = 1; r <= records; ++r) {
         db.execute("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT],[RHS],[RHW]) VALUES (?,?,'',1,2.65,1)",
                    {Value(std::int32_t(r)), Value(QString("B%1").arg(r, 5, 10, QChar('0')))});
@@ -37,7 +38,7 @@ void writeProject(const QString& path, int records, int specimens)
                         Value(88.0f + (i % 30) * 0.5f + i % 5), Value(80.0f + (i % 30) * 0.5f), Value(20.0f + i % 7),
                         Value(8.0f), Value(2.0f), Value(45.0f + i % 10)});
     }
-    db.commit();
+    transaction.commit();
 }
 
 struct Sqlite {

@@ -8,6 +8,7 @@
 #include "Connection.h"
 #include "RecordCopy.h"
 #include "Schema.h"
+#include "Transaction.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,7 +23,7 @@ void writeSource(const QString& path)
     Schema::createProjectDatabase(path);
     Connection db;
     db.open(Connection::connectionString(path));
-    db.beginTransaction();
+    Transaction transaction(db);
     for (int id = 1; id <= Records; ++id) {
         db.execute("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT],[RHS],[RHW]) VALUES (?,?,?,0,2.65,1)",
                    {Value(id), Value(QString("P%1").arg(id, 5, 10, QChar('0'))), Value("Probe aus Bohrung " + QString::number(id))});
@@ -33,7 +34,7 @@ void writeSource(const QString& path)
         db.execute("INSERT INTO [A1] ([ID],[BONEU]) VALUES (?,1)", {Value(id)});
         db.execute("INSERT INTO [G0] ([ID],[I1],[EINST]) VALUES (?,0,'Raster=1')", {Value(id)});
     }
-    db.commit();
+    transaction.commit();
 }
 
 // What the dialog does for every selected record.
@@ -58,13 +59,13 @@ void floorCopy(const QString& source, const QString& destination)
     Connection to;
     to.open(Connection::connectionString(destination));
     to.execute("ATTACH DATABASE ? AS [SRC]", {Value(source)});
-    to.beginTransaction();
+    Transaction transaction(to);
     const Value offset(0);   // the destination's largest ID
     to.execute("INSERT INTO [E1] SELECT [ID]+?,[KEN],[KOM],[AKT],[RHS],[RHW] FROM [SRC].[E1]", {offset});
     to.execute("INSERT INTO [E2] SELECT [ID]+?,[I1],[CONT],[M1],[M2],[MC],[D],[H],[V] FROM [SRC].[E2]", {offset});
     to.execute("INSERT INTO [A1] SELECT [ID]+?,1 FROM [SRC].[A1]", {offset});
     to.execute("INSERT INTO [G0] SELECT [ID]+?,[I1],[EINST] FROM [SRC].[G0]", {offset});
-    to.commit();
+    transaction.commit();
     to.execute("DETACH DATABASE [SRC]");
 }
 

@@ -11,6 +11,7 @@
 #include "QtGridWidget.h"
 #include "Schema.h"
 #include "Statement.h"
+#include "Transaction.h"
 #include "WorkingContext.h"
 #include "clsDATEN.h"
 #include "clsFLX.h"
@@ -58,7 +59,7 @@ void floorFill(Connection& db, Grid& grid)
 
 void floorStore(Connection& db, const Grid& grid)
 {
-    db.beginTransaction();
+    Transaction transaction(db);
     {
         Statement update = db.prepare("UPDATE [E2] SET [CONT]=?,[M1]=?,[M2]=?,[MC]=?,[D]=?,[H]=?,[V]=? "
                                       "WHERE [ID]=1 AND [I1]=?");
@@ -73,7 +74,7 @@ void floorStore(Connection& db, const Grid& grid)
             update.run();
         }
     }
-    db.commit();
+    transaction.commit();
 }
 
 void transferFill(clsDATEN& data, Grid& grid)

@@ -9,6 +9,7 @@
 #include "QtGridWidget.h"
 #include "Recordset.h"
 #include "StartupView.h"
+#include "Transaction.h"
 #include "Value.h"
 #include "WorkingContext.h"
 #include "mdiEINGABE.h"
@@ -46,19 +47,19 @@ void fill(mdiEINGABE& form, int specimens)
 void storeThroughTheForm(WorkingContext& context, mdiEINGABE& form)
 {
     Connection& db = context.cnnX();
-    db.beginTransaction();
+    Transaction transaction(db);
     db.execute("DELETE FROM [E1] WHERE [ID]=?", {Value(RecordId)});
     if (!form.OK(RecordId))
         std::printf("OK failed\n");
     db.execute("UPDATE [E1] SET [AKT]=? WHERE [ID]<>? AND [AKT]=?", {Value(false), Value(RecordId), Value(true)});
-    db.commit();
+    transaction.commit();
 }
 
 // The floor: the same header and rows written by prepared statements.
 void storeDirectly(WorkingContext& context, const QtGridWidget& grid)
 {
     Connection& db = context.cnnX();
-    db.beginTransaction();
+    Transaction transaction(db);
     db.execute("DELETE FROM [E1] WHERE [ID]=?", {Value(RecordId)});
     db.execute("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT],[RHS],[RHW]) VALUES (?,?,?,?,?,?)",
                {Value(RecordId), Value("BENCH"), Value::null(), Value(true), Value(2.65f), Value(1.0f)});
@@ -70,7 +71,7 @@ void storeDirectly(WorkingContext& context, const QtGridWidget& grid)
         db.execute("INSERT INTO [E2] ([ID],[I1],[CONT],[M1],[M2],[MC],[D],[H],[V]) VALUES (?,?,?,?,?,?,?,?,?)", row);
     }
     db.execute("UPDATE [E1] SET [AKT]=? WHERE [ID]<>? AND [AKT]=?", {Value(false), Value(RecordId), Value(true)});
-    db.commit();
+    transaction.commit();
 }
 
 // The floor of opening: one query, the texts set as they are shown.

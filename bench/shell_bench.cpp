@@ -10,6 +10,7 @@
 #include "Schema.h"
 #include "StartupView.h"
 #include "SystemEnvironment.h"
+#include "Transaction.h"
 #include "WorkingContext.h"
 #include "clsKOMPRIMIEREN.h"
 #include "frmMAIN.h"
@@ -66,10 +67,10 @@ void bloat(const QString& path, qint64 bytes)
     connection.open(Connection::connectionString(path));
     connection.execute("PRAGMA synchronous=OFF");
     connection.execute("CREATE TABLE [PAD] ([B] BLOB)");
-    connection.beginTransaction();
+    Transaction transaction(connection);
     for (qint64 written = 0; written < bytes; written += 100'000)
         connection.execute("INSERT INTO [PAD] VALUES (randomblob(100000))");
-    connection.commit();
+    transaction.commit();
     connection.execute("DELETE FROM [PAD] WHERE rowid % 3 <> 0");
 }
 }

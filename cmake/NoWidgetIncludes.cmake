@@ -1,6 +1,6 @@
-# Fails when a file of a layer below the widgets library includes a widget
-# header. Run by the build (cmake -P) before the layer's files are compiled:
-#   -DLAYER=<library> -DFILES=<file listing the layer's files> -DSTAMP=<file>
+# Fails when a file of a library that may not use widgets includes a widget
+# header. Run by the build (cmake -P) before the library's files are compiled:
+#   -DLIBRARY=<library> -DFILES=<file listing the library's files> -DSTAMP=<file>
 #   -DWIDGETS_DIR=<QtWidgets headers> -DOTHER_DIRS=<QtCore|QtGui|QtPrintSupport headers>
 # A widget header is any header of QtWidgets (<QWidget>, <QtWidgets/QWidget>,
 # <qwidget.h>) that QtCore/QtGui do not have as well, and the printing dialogs
@@ -39,8 +39,8 @@ endforeach()
 
 if(found)
   message(FATAL_ERROR
-    "${LAYER} must not use widgets, but these files include widget headers:\n${found}"
-    "A file that uses widgets belongs in SOURCE/shell, SOURCE/input or SOURCE/frame, "
-    "or is named mdi*, frm* or Qt* (it then goes to the widgets library).")
+    "${LIBRARY} must not use widgets, but these files include widget headers:\n${found}"
+    "A file that uses widgets belongs in the folder of a library marked WIDGETS "
+    "in the table in SOURCE/CMakeLists.txt.")
 endif()
 file(TOUCH ${STAMP})

@@ -4,12 +4,17 @@
 // the desktop's calculation; every failure has its exit status and one line
 // on standard error, and leaves the project database and the outputs as they
 // were.
+#include "EvaluationOptions.h"
 #include "PdfText.h"
 #include "ProgressReporter.h"
 #include "Recordset.h"
+#include "ResultSheets.h"
 #include "ScriptedDialogService.h"
+#include "SmallDisk.h"
+#include "SystemEnvironment.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "UnattendedEvaluation.h"
 #include "WorkingContext.h"
 #include "clsBERECHNEN.h"
 
@@ -21,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <charconv>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 struct NoProgress : ProgressReporter {
@@ -64,6 +71,30 @@ QString query(const QString& path, const QString& sql)
             values << rows.Field(k).toText();
     return values.join(',');
 }
+
+// What a run's result sheets are in a test that only needs them to run a
+// step of its own before the outputs are put in place.
+struct SheetsStep : ResultSheets {
+    std::function<void()> atFinish;
+    void printRecord() override {}
+    void printMultiple() override {}
+    void finish() override { atFinish(); }
+};
+
+// The kind of a file: 'f' regular, 'p' FIFO, 'c' device, 'd' folder, 0 none.
+char fileKind(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return 0;
+    return S_ISREG(status.st_mode) ? 'f' : S_ISFIFO(status.st_mode) ? 'p' : S_ISCHR(status.st_mode) ? 'c'
+         : S_ISDIR(status.st_mode) ? 'd' : '?';
+}
+
+// A PDF's text; the test fails when it cannot be read.
+#define REQUIRE_PDF_TEXT(text, path)                                                                   \
+    QString text;                                                                                      \
+    QVERIFY(pdfText(path, text));
 }
 
 class CommandLine_test : public QObject {
@@ -74,9 +105,11 @@ class CommandLine_test : public QObject {
 
     static QString buildDir() { return qEnvironmentVariable("VALDOR_BUILD_DIR"); }
 
-    Run valdor(const QStringList& arguments, const QString& lang = "de_DE.UTF-8")
+    Run valdor(const QStringList& arguments, const QString& lang = "de_DE.UTF-8", const QString& standardOutput = {})
     {
         QProcess process;
+        if (!standardOutput.isEmpty())
+            process.setStandardOutputFile(standardOutput);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
             environment.remove(name);
@@ -110,6 +143,28 @@ class CommandLine_test : public QObject {
     }
 
     QByteArray fingerprint() { return QCryptographicHash::hash(contentOf(m_project), QCryptographicHash::Sha256); }
+
+    // A copy of the project whose specimen table is damaged, its schema whole.
+    void makeDamagedCopy(const QString& path)
+    {
+        QVERIFY(QFile::copy(m_project, path));
+        int page = 0, pageSize = 0;
+        {
+            Connection db;
+            db.open(Connection::connectionString(path));
+            page = Recordset(db, "SELECT [rootpage] FROM [sqlite_master] WHERE [name]='E1'").Field(0).toLong();
+            pageSize = Recordset(db, "PRAGMA page_size").Field(0).toLong();
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(qint64(page - 1) * pageSize));
+        file.write(QByteArray(pageSize, '\x5a'));
+    }
+
+    void setRecordTexts(std::int32_t id, const QString& code, const QString& comment)
+    {
+        execute("UPDATE [E1] SET [KEN]=?,[KOM]=? WHERE [ID]=?", {Value(code), Value(comment), Value(id)});
+    }
 
 private slots:
     void init()
@@ -270,6 +325,34 @@ private slots:
                                           << "Unknown language 'fr' \\(de or en\\)\\. Try 'VALDOR --help'\\.";
         QTest::newRow("no project database") << QStringList{"--csv", "out.csv", "--evaluate"} << 2
                                              << "Missing value after '--evaluate'\\. Try 'VALDOR --help'\\.";
+        // An output never replaces the project database, however it is named.
+        QTest::newRow("CSV is the project, spelt otherwise")
+            << QStringList{"--evaluate", "PROJECT", "--csv", "TE0001.00/../TE0001.00/VALDOR.mdb"} << 2
+            << "--csv TE0001\\.00/\\.\\./TE0001\\.00/VALDOR\\.mdb: the same file as the project database PROJECT";
+        QTest::newRow("PDF is the project through a link, dry run")
+            << QStringList{"--evaluate", "PROJECT", "--dry-run", "--pdf", "link.mdb"} << 2
+            << "--pdf link\\.mdb: the same file as the project database PROJECT";
+        QTest::newRow("CSV is a hard link to the project")
+            << QStringList{"--evaluate", "PROJECT", "--csv", "hard.mdb", "--record", "B1"} << 2
+            << "--csv hard\\.mdb: the same file as the project database PROJECT";
+        QTest::newRow("project named through a link")
+            << QStringList{"--evaluate", "link.mdb", "--pdf", "PROJECT"} << 2
+            << "--pdf PROJECT: the same file as the project database link\\.mdb";
+        QTest::newRow("CSV and PDF the same file")
+            << QStringList{"--evaluate", "PROJECT", "--csv", "out.x", "--pdf", "./out.x"} << 2
+            << "--pdf \\./out\\.x: the same file as --csv out\\.x";
+        // One rule for the options, whatever decides between desktop and command line.
+        QTest::newRow("single dash") << QStringList{"-evaluate", "nowhere.mdb", "-csv", "out.csv"} << 3
+                                     << "nowhere\\.mdb: no such file";
+        QTest::newRow("single dash with its value") << QStringList{"-evaluate=nowhere.mdb"} << 3
+                                                    << "nowhere\\.mdb: no such file";
+        QTest::newRow("damaged database") << QStringList{"--evaluate", "damaged.mdb", "--csv", "out.csv"} << 3
+                                          << "damaged\\.mdb: damaged database \\(database disk image is malformed\\)";
+        QTest::newRow("ID beyond the Long range") << QStringList{"--evaluate", "PROJECT", "--record", "BIG"} << 1
+                                                  << "record \"BIG\": its ID 3000000000 is beyond the Long range";
+        QTest::newRow("calculation error with a PDF")
+            << QStringList{"--evaluate", "PROJECT", "--record", "B3", "--pdf", "out.pdf"} << 1
+            << "record \"B3\": Auswerten/Neuberechnen: VB-Fehler:11 Division by zero";
     }
 
     void failures()
@@ -286,6 +369,12 @@ private slots:
             other.create(m_dir->filePath("other.db"));
             other.execute("CREATE TABLE [X] ([A] INTEGER)");
         }
+        // A record no Long can address.
+        if (arguments.contains("BIG"))
+            execute("INSERT INTO [E1] ([ID],[KEN],[AKT],[RHS],[RHW]) VALUES (3000000000,'BIG',0,2.7,1)");
+        makeDamagedCopy(m_dir->filePath("damaged.mdb"));
+        QVERIFY(QFile::link(m_project, m_dir->filePath("link.mdb")));
+        QVERIFY(::link(QFile::encodeName(m_project).constData(), QFile::encodeName(m_dir->filePath("hard.mdb")).constData()) == 0);
         arguments.replaceInStrings(QRegularExpression("^PROJECT$"), m_project);
         const QStringList before = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
         const QByteArray project = fingerprint();
@@ -310,8 +399,7 @@ private slots:
         const Run run = valdor({"--evaluate", m_project, "--record", "C1", "--pdf", "out.pdf"});
         QCOMPARE(run.status, 0);
         QString text;
-        if (!pdfText(m_dir->filePath("out.pdf"), text))
-            QSKIP("pdftotext is not installed");
+        QVERIFY(pdfText(m_dir->filePath("out.pdf"), text));
         QCOMPARE(text.count('\f'), 2);
         for (int i = 0; i < 60; ++i)
             QVERIFY2(text.contains(QString::number(200 + i) + ","), qPrintable(QString::number(i)));
@@ -336,8 +424,7 @@ private slots:
                                 "--multiple"});
         QCOMPARE(run.status, 0);
         QString text;
-        if (!pdfText(m_dir->filePath("out.pdf"), text))
-            QSKIP("pdftotext is not installed");
+        QVERIFY(pdfText(m_dir->filePath("out.pdf"), text));
         const QStringList sheets = text.split('\f', Qt::SkipEmptyParts);
         QCOMPARE(sheets.size(), 3);
         QVERIFY(sheets[0].contains("A7") && !sheets[0].contains("B1"));
@@ -402,12 +489,324 @@ private slots:
         QCOMPARE(run.err, "VALDOR: " + m_project.toUtf8() + ": no record is active (name records with --record)\n");
     }
 
+    // A run that fails after the calculation leaves the project database as
+    // it was: standard output is written before the results are committed.
+    void standardOutputThatCannotBeWritten()
+    {
+        const QByteArray project = fingerprint();
+        const Run run = valdor({"--evaluate", m_project, "--csv", "-"}, "de_DE.UTF-8", "/dev/full");
+        QCOMPARE(run.status, 5);
+        QCOMPARE(run.err, QByteArray("VALDOR: standard output: cannot be written\n"));
+        QCOMPARE(fingerprint(), project);
+    }
+
+    // An output on a full disk is an output failure: nothing of it stays,
+    // nothing in the project changes; a whole PDF is never reported for a
+    // cut one.
+    void outputOnAFullDisk_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("freeBytes");
+        for (int free : {0, 4096, 8192, 12288})
+            QTest::newRow(qPrintable("PDF, " + QString::number(free / 1024) + " KB free")) << "--pdf" << free;
+        QTest::newRow("CSV, nothing free") << "--csv" << 0;
+    }
+
+    void outputOnAFullDisk()
+    {
+        QFETCH(QString, option);
+        QFETCH(int, freeBytes);
+        SmallDisk disk(256 * 1024);
+        REQUIRE_SMALL_DISK(disk);
+        QVERIFY(disk.leaveFree(freeBytes));
+        const QString output = disk.filePath("out");
+        const QByteArray project = fingerprint();
+        const Run run = valdor({"--evaluate", m_project, option, output});
+        QCOMPARE(run.status, 5);
+        QVERIFY2(run.err.startsWith("VALDOR: " + output.toUtf8() + ": cannot be written: "), run.err.constData());
+        QCOMPARE(run.err.count('\n'), 1);
+        QCOMPARE(fingerprint(), project);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList({".filler"}));
+    }
+
+    // A project database that cannot take the results: an output failure,
+    // and the file as it was.
+    void projectThatCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only disk") << true;
+        QTest::newRow("full disk") << false;
+    }
+
+    void projectThatCannotBeWritten()
+    {
+        QFETCH(bool, readOnly);
+        SmallDisk disk(512 * 1024);
+        REQUIRE_SMALL_DISK(disk);
+        const QString project = disk.filePath("VALDOR.mdb");
+        QVERIFY(QFile::copy(m_project, project));
+        QVERIFY(readOnly ? disk.makeReadOnly() : disk.leaveFree(0));
+        const QByteArray before = contentOf(project);
+        const Run run = valdor({"--evaluate", project, "--csv", m_dir->filePath("out.csv")});
+        QCOMPARE(run.status, 5);
+        QVERIFY2(run.err.startsWith("VALDOR: " + project.toUtf8() + ": cannot be written: "), run.err.constData());
+        QCOMPARE(run.err.count('\n'), 1);
+        QCOMPARE(contentOf(project), before);
+        QVERIFY(!QFile::exists(m_dir->filePath("out.csv")));
+    }
+
+    // A FIFO or a device takes the output directly and stays what it is.
+    void outputIntoASpecialFile_data()
+    {
+        QTest::addColumn<char>("kind");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("CSV into a FIFO") << 'p' << "--csv" << QByteArray("code,no,");
+        QTest::newRow("PDF into a FIFO") << 'p' << "--pdf" << QByteArray("%PDF-");
+        QTest::newRow("CSV into a device") << 'c' << "--csv" << QByteArray();
+        QTest::newRow("PDF into a device") << 'c' << "--pdf" << QByteArray();
+    }
+
+    void outputIntoASpecialFile()
+    {
+        QFETCH(char, kind);
+        QFETCH(QString, option);
+        QFETCH(QByteArray, start);
+        const QString node = m_dir->filePath("node");
+        const QByteArray name = QFile::encodeName(node);
+        if (kind == 'p')
+            QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+        else if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)   // a null device of its own
+            QSKIP("making a device node needs root");
+        QProcess reader;
+        if (kind == 'p') {
+            reader.start("cat", {node});
+            QVERIFY(reader.waitForStarted());
+        }
+        const Run run = valdor({"--evaluate", m_project, option, node});
+        if (kind == 'p' && !reader.waitForFinished(60000)) {
+            reader.kill();
+            reader.waitForFinished();
+            QFAIL("nothing was written into the FIFO");
+        }
+        QCOMPARE(run.status, 0);
+        QCOMPARE(fileKind(node), kind);
+        if (kind == 'p')
+            QVERIFY(reader.readAllStandardOutput().startsWith(start));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"node"}));
+        QCOMPARE(query(m_project, "SELECT COUNT(*) FROM [A2]"), QString("5"));
+    }
+
+    // An output that cannot be put in place once the results are committed:
+    // the results stay stored, and the message names the output missing.
+    void outputMissingAfterTheCommit()
+    {
+        const QString csv = m_dir->filePath("out.csv");
+        EvaluationOptions options;
+        QString error;
+        QVERIFY(options.parse({"VALDOR", "--evaluate", m_project, "--csv", csv, "--pdf", m_dir->filePath("out.pdf")},
+                              error));
+        UnattendedEvaluation evaluation(options, buildDir() + "/VALDOR", [&](WorkingContext&, const QString&) {
+            auto sheets = std::make_unique<SheetsStep>();
+            // Something else takes the CSV's name while the run goes on.
+            sheets->atFinish = [csv] { QDir().mkpath(csv + "/taken"); };
+            return std::unique_ptr<ResultSheets>(std::move(sheets));
+        });
+        QCOMPARE(int(evaluation.run()), int(UnattendedEvaluation::OutputMissing));
+        QCOMPARE(fileKind(csv), 'd');
+        QCOMPARE(query(m_project, "SELECT COUNT(*) FROM [A2]"), QString("5"));
+        QCOMPARE(query(m_project, "SELECT [BONEU] FROM [A1] ORDER BY [ID]"), QString("False,False"));
+    }
+
+    // Whatever goes wrong inside a run ends in an exit status, never in the
+    // end of the program: here the sheets asked for cannot be made.
+    void runWithoutResultSheets()
+    {
+        EvaluationOptions options;
+        QString error;
+        QVERIFY(options.parse({"VALDOR", "--evaluate", m_project, "--pdf", m_dir->filePath("out.pdf")}, error));
+        UnattendedEvaluation evaluation(options, buildDir() + "/VALDOR");
+        QCOMPARE(int(evaluation.run()), int(UnattendedEvaluation::OutputFailed));
+        QVERIFY(query(m_project, "SELECT COUNT(*) FROM [A2]") == "0");
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A grain or water density stored as Null reads as 0, as the desktop
+    // reads it: the same values, the same note, on the sheet as well.
+    void densityStoredAsNull_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("result");
+        QTest::newRow("grain density") << "RHS" << 0
+                                       << QByteArray("N1,0,118,100,20,8,2,50,1.6,22.5,1.96,,,,,Korndichte 0 oder kleiner\r\n");
+        QTest::newRow("water density") << "RHW" << 1
+                                       << QByteArray("VALDOR: record \"N1\": Auswerten/Neuberechnen: VB-Fehler:11 Division by zero\n");
+    }
+
+    void densityStoredAsNull()
+    {
+        QFETCH(QString, column);
+        QFETCH(int, status);
+        QFETCH(QByteArray, result);
+        addRecord(7, "N1", false, 2.65f);
+        addSpecimen(7, 0, 118, 100, 20, Value(50.0f));
+        execute("UPDATE [E1] SET [" + column + "]=NULL WHERE [ID]=7");
+        const Run run = valdor({"--evaluate", m_project, "--record", "N1", "--csv", "-", "--pdf", "out.pdf"});
+        QCOMPARE(run.status, status);
+        if (status != 0) {
+            QCOMPARE(run.err, result);
+            return;
+        }
+        QVERIFY2(run.out.endsWith("\r\n" + result), run.out.constData());
+        REQUIRE_PDF_TEXT(text, m_dir->filePath("out.pdf"));
+        QVERIFY2(text.contains("Hinweis: Korndichte 0 oder kleiner bei Lfd. Nr. 0"), qPrintable(text));
+    }
+
+    // A message while a sheet is drawn is what the desktop's OK continues:
+    // a warning naming the record, the sheet printed, the results stored.
+    void drawingMessageIsAWarning()
+    {
+        addRecord(8, "dry", false, 2.65f);
+        addSpecimen(8, 0, 100, 100, 20, Value(50.0f));
+        addSpecimen(8, 1, 90, 90, 20, Value(40.0f));
+        const Run run = valdor({"--evaluate", m_project, "--record", "dry", "--pdf", "dry.pdf"});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.startsWith("VALDOR: warning: record \"dry\": Tabelle: VB-Fehler: 6 Overflow\n"), run.err.constData());
+        QVERIFY(!run.err.contains("cannot be written"));
+        QCOMPARE(query(m_project, "SELECT COUNT(*) FROM [A2] WHERE [ID]=8"), QString("2"));
+        REQUIRE_PDF_TEXT(text, m_dir->filePath("dry.pdf"));
+        QVERIFY(text.contains("Datensatz dry"));
+        QVERIFY(text.contains("Var.koeff."));
+    }
+
+    // Codes and comments are printed as they were typed, braces and all.
+    void typedTextPrintsAsTyped_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("comment");
+        QTest::newRow("brace in the comment") << "K3" << "Probe {a} aus 3 m";
+        QTest::newRow("character code in the comment") << "K3" << "Ton {c,256} steif";
+        QTest::newRow("negative count in the code") << "{h,-1}" << "";
+        QTest::newRow("huge count in the code") << "{g,99999999999}" << "Kies";
+    }
+
+    void typedTextPrintsAsTyped()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, comment);
+        setRecordTexts(3, code, comment);
+        const Run run = valdor({"--evaluate", m_project, "--record", code, "--pdf", "out.pdf"});
+        QCOMPARE(run.status, 0);
+        // Its note on Sr, and nothing else.
+        QVERIFY2(!run.err.contains("warning") && run.err.count('\n') == 1, run.err.constData());
+        REQUIRE_PDF_TEXT(text, m_dir->filePath("out.pdf"));
+        QVERIFY2(text.contains("Datensatz " + code), qPrintable(text));
+        QVERIFY2(text.contains(comment), qPrintable(text));
+    }
+
+    // The sheet's "Bearbeiter" is the responsible person given, or else the
+    // log-on name.
+    void responsiblePerson_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("--bearbeiter") << QStringList{"--bearbeiter", "Dr. Erika Muster"} << "Bearbeiter: Dr. Erika Muster";
+        QTest::newRow("default") << QStringList() << "Bearbeiter: " + SystemEnvironment().logOnName();
+    }
+
+    void responsiblePerson()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, line);
+        const Run run = valdor(QStringList{"--evaluate", m_project, "--record", "B1", "--pdf", "out.pdf"} + options);
+        QCOMPARE(run.status, 0);
+        REQUIRE_PDF_TEXT(text, m_dir->filePath("out.pdf"));
+        QVERIFY2(text.contains(line), qPrintable(text));
+    }
+
+    // --lang decides the sheet's decimal separator and date as the locale of
+    // that language does on the desktop; the year has four digits. The CSV
+    // keeps the point.
+    void numbersAndDateOfTheLanguage_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("density");
+        QTest::addColumn<QString>("dateFormat");
+        QTest::newRow("--lang de, C locale") << QStringList{"--lang", "de"} << "C" << "1,600" << "dd.MM.yyyy";
+        QTest::newRow("--lang en, German locale") << QStringList{"--lang", "en"} << "de_DE.UTF-8" << "1.600" << "M/d/yyyy";
+        QTest::newRow("German locale") << QStringList() << "de_DE.UTF-8" << "1,600" << "dd.MM.yyyy";
+        QTest::newRow("--lang en, British locale") << QStringList{"--lang", "en"} << "en_GB.UTF-8" << "1.600" << "dd/MM/yyyy";
+    }
+
+    void numbersAndDateOfTheLanguage()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, lang);
+        QFETCH(QString, density);
+        QFETCH(QString, dateFormat);
+        const Run run = valdor(QStringList{"--evaluate", m_project, "--record", "B1", "--pdf", "out.pdf", "--csv", "-"} + options, lang);
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.out.contains("\r\nB1,0,118,100,20,8,2,50,1.6,22.5,"));
+        REQUIRE_PDF_TEXT(text, m_dir->filePath("out.pdf"));
+        QVERIFY2(text.contains(density), qPrintable(text));
+        QVERIFY2(!text.contains(density == "1,600" ? "1.600" : "1,600"), qPrintable(text));
+        const QString today = QDate::currentDate().toString(dateFormat);
+        QVERIFY2(text.contains(today), qPrintable(today + "\n" + text));
+    }
+
+    // Text from a foreign file: control characters reach the terminal
+    // escaped; a text field that a spreadsheet would take for a formula
+    // starts with a quote.
+    void textFromAForeignFile_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QByteArray>("field");     // as the CSV's first field
+        QTest::addColumn<QByteArray>("shown");     // as standard error shows the code
+        QTest::newRow("formula") << "=1+2" << QByteArray("'=1+2") << QByteArray("=1+2");
+        QTest::newRow("plus") << "+A1" << QByteArray("'+A1") << QByteArray("+A1");
+        QTest::newRow("minus") << "-A1" << QByteArray("'-A1") << QByteArray("-A1");
+        QTest::newRow("at") << "@SUM" << QByteArray("'@SUM") << QByteArray("@SUM");
+        QTest::newRow("tab") << "\tX" << QByteArray("'\tX") << QByteArray("\\x09X");
+        QTest::newRow("carriage return") << "\rX" << QByteArray("\"'\rX\"") << QByteArray("\\x0dX");
+        QTest::newRow("escape sequence") << "\x1b[2JX" << QByteArray("\x1b[2JX") << QByteArray("\\x1b[2JX");
+    }
+
+    void textFromAForeignFile()
+    {
+        QFETCH(QString, code);
+        QFETCH(QByteArray, field);
+        QFETCH(QByteArray, shown);
+        setRecordTexts(1, code, "");
+        const Run run = valdor({"--evaluate", m_project, "--record", code, "--csv", "-"});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains("\r\n" + field + ",0,118,"), run.out.constData());
+        // The note on specimen 2 names the record.
+        QVERIFY2(run.err.contains("Datensatz \"" + shown + "\" Lfd. Nr. 2"), run.err.constData());
+        for (char c : run.err)
+            QVERIFY2(c == '\n' || (unsigned char)(c) >= 0x20, run.err.constData());
+    }
+
+    // The run's own index is gone when it ends: a second run on the same
+    // file works as the first did.
+    void secondRunOnTheSameFile()
+    {
+        for (int k = 0; k < 2; ++k) {
+            const Run run = valdor({"--evaluate", m_project, "--csv", "-"});
+            QCOMPARE(run.status, 0);
+        }
+        QCOMPARE(query(m_project, "SELECT COUNT(*) FROM [sqlite_master] WHERE [type]='index' AND [name] LIKE '%RUN%'"),
+                 QString("0"));
+    }
+
     void helpDocumentsEverything()
     {
         const Run run = valdor({"--help"});
         QCOMPARE(run.status, 0);
         for (const char* word : {"--evaluate PROJECT_DB", "--record CODE", "--dry-run", "--csv FILE", "--pdf FILE",
-                                 "--multiple", "--lang de|en",
+                                 "--multiple", "--lang de|en", "--bearbeiter NAME", "a leading '",
+                                 "results are stored", "  6  ",
                                  "--quiet", "Exit status", "code,no,m1_g,m2_g,mC_g,d_cm,h_cm,V_cm3,rho_d_g_cm3,"})
             QVERIFY2(run.out.contains(word), word);
         QVERIFY(run.err.isEmpty());

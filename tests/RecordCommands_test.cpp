@@ -49,6 +49,8 @@ private slots:
     void failedSaveLeavesTheProjectAsItWas();
     void newRecordDoesNotInheritADeletedOnesRows();
     void pseudoRecordCodeIsNoRecord();
+    void highestRecordNumber_data();
+    void highestRecordNumber();
     void codeWithQuoteAndPercent();
     void open_data();
     void open();
@@ -216,6 +218,53 @@ void RecordCommandsTest::pseudoRecordCodeIsNoRecord()
     QCOMPARE(f.count("SELECT * FROM [E1] WHERE [ID]=0"), 1);
 }
 
+void RecordCommandsTest::highestRecordNumber_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<qint64>("highest");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("one below the largest") << "de" << qint64(2147483646) << QString();
+    QTest::newRow("the largest") << "de" << qint64(2147483647)
+                                 << QString::fromUtf8("Die höchste Datensatznummer 2147483647 ist vergeben: "
+                                                      "ein neuer Datensatz kann nicht gespeichert werden!");
+    QTest::newRow("the largest, English") << "en" << qint64(2147483647)
+                                          << "The highest file number 2147483647 is in use: a new file cannot be saved!";
+}
+
+// "&Neu", the record typed in, Ctrl+S: after the largest record number
+// there is none left, and nothing is written.
+void RecordCommandsTest::highestRecordNumber()
+{
+    QFETCH(QString, language);
+    QFETCH(qint64, highest);
+    QFETCH(QString, refusal);
+    MainFixture f(language);
+    f.db().execute("UPDATE [E1] SET [ID]=" + QString::number(highest) + " WHERE [ID]=2");
+    mdiEINGABE& form = newInput(f, QString(), language == "en" ? "2.65" : "2,65");
+    QApplication::setActiveWindow(f.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    form.txtKEN()->setFocus();
+    QTest::keyClicks(form.txtKEN(), "NEU1");
+    QTest::keyClick(form.txtKEN(), Qt::Key_S, Qt::ControlModifier);
+    if (refusal.isEmpty()) {
+        QVERIFY(f.dialogs.messages().isEmpty());
+        QCOMPARE(f.scalar("SELECT [ID] FROM [E1] WHERE [KEN]='NEU1'").toLongLong(), highest + 1);
+        QVERIFY(!input(f));
+        return;
+    }
+    const auto messages = f.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, refusal);
+    QCOMPARE(messages[0].title, "Datenfehler");
+    QCOMPARE(messages[0].style, int(Msg::OkOnly | Msg::Exclamation));
+    QVERIFY(input(f));   // the input stays open
+    QCOMPARE(f.count("SELECT * FROM [E1]"), 2);
+    QCOMPARE(f.count("SELECT * FROM [E2] WHERE [ID]<=0 OR [ID]>2"), 0);
+    QCOMPARE(f.activeCodes(), QStringList{"B1-3.2"});
+    QVERIFY(!f.window->context().GEAENDERT);
+    QVERIFY(!f.db().inTransaction());
+}
+
 void RecordCommandsTest::codeWithQuoteAndPercent()
 {
     MainFixture f;
@@ -315,7 +364,7 @@ void RecordCommandsTest::deleteAsksPerRecord()
     f.window->action("mnuLOESCHEN")->trigger();
     QCOMPARE(f.dialogs.messageTexts(),
              (QStringList{"Datensatz B1-3.2 wird gelöscht!", "Datensatz B2-1.5 wird gelöscht!"}));
-    QCOMPARE(f.dialogs.messages().front().title, "&Löschen");
+    QCOMPARE(f.dialogs.messages().front().title, "Löschen");
     QCOMPARE(f.activeCodes(), QStringList{"B2-1.5"});
     QCOMPARE(f.count("SELECT * FROM [E2] WHERE [ID]=1"), 3);   // kept on purpose
     QVERIFY(f.window->context().GEAENDERT);

@@ -119,6 +119,14 @@ private slots:
         QTest::newRow("quote") << "B\"1" << QByteArray("\"B\"\"1\",");
         QTest::newRow("line break") << "B\n1" << QByteArray("\"B\n1\",");
         QTest::newRow("umlaut") << QString("Bö") << QString("Bö,").toUtf8();
+        // What a spreadsheet would take for a formula gets a leading quote.
+        QTest::newRow("equals sign") << "=1+2" << QByteArray("'=1+2,");
+        QTest::newRow("plus") << "+B1" << QByteArray("'+B1,");
+        QTest::newRow("minus") << "-B1" << QByteArray("'-B1,");
+        QTest::newRow("at sign") << "@B1" << QByteArray("'@B1,");
+        QTest::newRow("tab") << "\tB1" << QByteArray("'\tB1,");
+        QTest::newRow("carriage return") << "\rB1" << QByteArray("\"'\rB1\",");
+        QTest::newRow("sign inside") << "B-1=2" << QByteArray("B-1=2,");
     }
 
     void textsWithCommaQuoteOrLineBreakAreQuoted()

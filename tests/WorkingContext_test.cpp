@@ -1,9 +1,11 @@
 // Start-up and end of a run, without any window.
 #include "Connection.h"
 #include "FileSystem.h"
+#include "FrameProgram.h"
 #include "HotJournal.h"
 #include "Recordset.h"
 #include "RuntimeError.h"
+#include "Schema.h"
 #include "ScriptedDialogService.h"
 #include "StartupView.h"
 #include "TestEnvironment.h"
@@ -348,6 +350,49 @@ private slots:
         context.endRun();
         QVERIFY(dialogs.shown().isEmpty());
         QVERIFY(!QFile::exists(installation + "/BENUTZER/TESTER/VALDOR.mdb"));
+    }
+
+    // Only a folder named "SOURCE" (in any case) makes the development
+    // context; an installation below "resources" or "Sources" reads the
+    // hand-over like any other.
+    void developmentContextOnlyBelowAFolderNamedSource_data()
+    {
+        QTest::addColumn<QString>("installation");
+        QTest::addColumn<bool>("development");
+        QTest::newRow("resources") << "opt/resources/Terravis" << false;
+        QTest::newRow("Sources") << "Labor/Sources/Terravis" << false;
+        QTest::newRow("part of a name") << "opensource/Terravis" << false;
+        QTest::newRow("SOURCEN") << "SOURCEN/Terravis" << false;
+        QTest::newRow("SOURCE") << "VALDOR/SOURCE/Terravis" << true;
+        QTest::newRow("Source") << "VALDOR/Source/Terravis" << true;
+    }
+    void developmentContextOnlyBelowAFolderNamedSource()
+    {
+        QFETCH(QString, installation);
+        QFETCH(bool, development);
+        TestEnvironment env;
+        ScriptedDialogService dialogs;
+        QTemporaryDir dir;
+        const QString templateFolder = dir.path() + "/template";
+        QDir().mkpath(templateFolder);
+        Schema::createProjectDatabase(templateFolder + "/VALDOR.mdb");
+        const QString root = dir.path() + "/" + installation;
+        FrameProgram::layOutDemo(root, templateFolder, env);
+        WorkingContext context(root + "/VALDOR", &env);
+        QCOMPARE(context.developmentContext(), development);
+        // The same with the separators of the other platform.
+        QCOMPARE(WorkingContext(QString(root + "/VALDOR").replace('/', '\\'), &env).developmentContext(),
+                 development);
+        if (development)
+            return;
+        RecordingView view;
+        QCOMPARE(context.start(view), WorkingContext::StartResult::Started);
+        QVERIFY(dialogs.shown().isEmpty());
+        QCOMPARE(context.PROJEKTSPFAD(), root + "/PROJEKTE");
+        QVERIFY(context.cnnX_V().isOpen());
+        QCOMPARE(adminProgram(root + "/DATEN", "TESTER"), QString("VALDOR"));
+        context.endRun();
+        QCOMPARE(adminProgram(root + "/DATEN", "TESTER"), QString("TERRAVIS"));
     }
 
     // Without a readable hand-over there is no project: the start-up ends

@@ -6,6 +6,7 @@
 #include "ScriptedDialogService.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "Transaction.h"
 #include "WorkingContext.h"
 #include "clsDATEN.h"
 
@@ -1060,12 +1061,12 @@ private slots:
     {
         QFETCH(int, rows);
         QFETCH(QString, order);
-        db().beginTransaction();
+        Transaction transaction(db());
         for (int i = 0; i < rows; ++i) {
             const int number = (i * 7919) % rows;   // rows written out of their numbers' order
             addSpecimen(5, number, i % 2 ? "a" : "A", float(number % 3));
         }
-        db().commit();
+        transaction.commit();
         auto data = onE2();
         const auto read = [&] {
             std::vector<Value> numbers(rows);

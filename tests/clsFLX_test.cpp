@@ -1,5 +1,6 @@
 // The grid editor in a small host form, driven by real key and mouse
 // events: configuration, the floating editors, rows, clipboard, tooltips.
+#include "GridInk.h"
 #include "PictureSurface.h"
 #include "QtGridWidget.h"
 #include "ScriptedDialogService.h"
@@ -200,6 +201,40 @@ private slots:
         QVERIFY(host().cbo->isHidden());
     }
 
+    // The list offers its items; what is typed is stored as typed, whether
+    // Enter or a click on another cell commits it.
+    void theListEditorKeepsWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("clickAway");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("start of a name, Enter") << "S0" << false << "S0";
+        QTest::newRow("start of a name, click") << "S0" << true << "S0";
+        QTest::newRow("start of the last name") << "Z" << false << "Z";
+        QTest::newRow("a name in other case, Enter") << "s01" << false << "s01";
+        QTest::newRow("a name in other case, click") << "s01" << true << "s01";
+        QTest::newRow("not in the list") << "NEU" << false << "NEU";
+        QTest::newRow("a name") << "S02" << true << "S02";
+    }
+
+    void theListEditorKeepsWhatIsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, clickAway);
+        QFETCH(QString, stored);
+        host().flx.setELCBO(1, {"S01", "S02", "Z7"});
+        host().setRows(2);
+        host().click(1, 1);
+        host().type(host().grid, typed.left(1));
+        host().type(host().cbo->lineEdit(), typed.mid(1));
+        if (clickAway)
+            host().click(2, 3);
+        else
+            QTest::keyClick(host().cbo->lineEdit(), Qt::Key_Return);
+        QVERIFY(!host().flx.editing());
+        QCOMPARE(host().grid->TextMatrix(1, 1), stored);
+    }
+
     void controlKeysOpenNothing()
     {
         host().click(1, 2);
@@ -278,6 +313,65 @@ private slots:
         QCOMPARE(host().grid->BackColor(), Grid::WindowBackground);
         QCOMPARE(host().grid->Rows(), 2);
         QCOMPARE(host().grid->TextMatrix(1, 0), QString("0"));
+    }
+
+    // What the grid shows is what is stored: a paste into the emptied grid
+    // brings it back to life as "Zeile einfügen" does.
+    void aPasteBringsTheEmptiedGridBack()
+    {
+        host().setRows(2);
+        host().flx.ZEILEENTFERNEN();
+        host().flx.ZEILEENTFERNEN();
+        QVERIFY(!host().grid->Enabled());
+        QGuiApplication::clipboard()->setText("S01\t120,5\r\nS02\t99\r\n");
+        host().flx.EINFUEGEN(-1);
+        QVERIFY(host().grid->Enabled());
+        QCOMPARE(host().grid->BackColor(), Grid::WindowBackground);
+        QCOMPARE(host().column(0), (QStringList{"0", "1"}));
+        QCOMPARE(host().column(1), (QStringList{"S01", "S02"}));
+        QCOMPARE(host().column(2), (QStringList{"120,5", "99"}));
+    }
+
+    void anEmptyClipboardLeavesTheEmptiedGridEmptied()
+    {
+        host().flx.ZEILEENTFERNEN();
+        QGuiApplication::clipboard()->setText(QString());
+        host().flx.EINFUEGEN(-1);
+        QVERIFY(!host().grid->Enabled());
+        QCOMPARE(host().grid->TextMatrix(1, 0), QString());
+    }
+
+    // A mass typed into a column of 15 mm is shown whole: the column keeps
+    // its width while the text fits, and grows when it does not.
+    void massesAreShownWhole_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("grows");
+        QTest::newRow("162,345") << "162,345" << "162,345" << false;
+        QTest::newRow("999,999") << "999,999" << "999,999" << false;
+        QTest::newRow("42,15") << "42,15" << "42,150" << false;
+        QTest::newRow("1234,5") << "1234,5" << "1234,500" << true;
+        QTest::newRow("123456,789") << "123456,789" << "123456,789" << true;
+    }
+
+    void massesAreShownWhole()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(bool, grows);
+        QtGridWidget& grid = *host().grid;
+        host().setRows(3);
+        host().click(2, 4);
+        host().type(&grid, typed.left(1));
+        host().type(host().txt, typed.mid(1));
+        QTest::keyClick(host().txt, Qt::Key_Return);
+        host().click(1, 2);   // the cell is neither current nor selected
+        QCOMPARE(grid.TextMatrix(2, 4), shown);
+        QVERIFY(std::abs(cellInk(grid, 2, 4) - textInk(grid, shown)) <= 1);
+        QVERIFY(grid.ColWidth(4) >= 850 - 15);   // 15 mm at the least
+        QCOMPARE(grid.ColWidth(4) > 850 + 15, grows);
+        QVERIFY(std::abs(grid.ColWidth(5) - 850.5) < 15);
     }
 
     void insertingAboveRowThreeOfFive()

@@ -430,8 +430,7 @@ private slots:
             printer.endDoc();
         }
         QString text;
-        if (!pdfText(path, text))
-            QSKIP("pdftotext is not installed");
+        QVERIFY(pdfText(path, text));
         QVERIFY2(text.contains("ρd = 1.650 g/cm³"), qPrintable(text));
         QVERIFY2(text.contains("2.5*10") && text.contains("+04"), qPrintable(text));
         QVERIFY2(text.contains("20°C"), qPrintable(text));

@@ -8,6 +8,7 @@
 #include "StartupView.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "Transaction.h"
 #include "WorkingContext.h"
 #include "clsKOMPRIMIEREN.h"
 
@@ -250,7 +251,7 @@ void clsKOMPRIMIERENTest::runningTransactionIsNotCompacted()
     QFETCH(int, answer);
     Fixture fixture;
     // A command is writing in a transaction of its own when the compaction is asked for.
-    fixture.cnnX().beginTransaction();
+    Transaction command(fixture.cnnX());
     fixture.cnnX().execute("UPDATE [E1] SET [KOM]='im Befehl' WHERE [ID]=1");
     const QByteArray before = contentOf(fixture.workingCopy());
     fixture.dialogs.answer(answer);
@@ -263,7 +264,7 @@ void clsKOMPRIMIERENTest::runningTransactionIsNotCompacted()
     QCOMPARE(contentOf(fixture.workingCopy()), before);
     // The command goes on and its changes reach the file.
     QVERIFY(fixture.cnnX().inTransaction());
-    fixture.cnnX().commit();
+    command.commit();
     Connection check;
     check.open(Connection::connectionString(fixture.workingCopy()));
     QCOMPARE(Recordset(check, "SELECT [KOM] FROM [E1] WHERE [ID]=1").Field("KOM").toText(), QString("im Befehl"));

@@ -149,7 +149,7 @@ private slots:
         QVERIFY(near(copyright->topLeft.x(), right) && near(copyright->bottom(), yF + lh));
 
         const double xC = (L + W - R - copyright->size.width()) / 2;
-        REQUIRE_TEXT(date, surface, "13.12.26");
+        REQUIRE_TEXT(date, surface, "13.12.2026");
         REQUIRE_TEXT(time, surface, "14:05");
         QVERIFY(near(date->topLeft.x() + date->size.width() / 2, xC) && near(date->bottom(), yF));
         QVERIFY(near(time->topLeft.x() + time->size.width() / 2, xC) && near(time->bottom(), yF + lh));
@@ -217,6 +217,52 @@ private slots:
         QVERIFY2(line->size.width() <= available, qPrintable(QString::number(line->size.width() - available)));
         const QString longer = "Datensätze " + shown + ", " + codes[shownCodes.size()] + ", ...";
         QVERIFY(width(surface, longer, arial(10)) > available);
+    }
+
+    // A result sheet is a dated record: the short date of the locale with
+    // the year in four digits.
+    void dateWithTheWholeYear_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "13.12.2026";
+        QTest::newRow("American") << QLocale(QLocale::English, QLocale::UnitedStates) << "12/13/2026";
+        QTest::newRow("British") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "13/12/2026";
+    }
+
+    void dateWithTheWholeYear()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, date);
+        QLocale::setDefault(locale);
+        RecordingSurface surface(QSizeF(297, 210), "Printer");
+        draw(surface, QSizeF(297, 210), false, {"TE0001"});
+        QVERIFY2(surface.find(date), qPrintable(date));
+    }
+
+    // Codes, comment, project and responsible person are what somebody
+    // typed: they print as typed, braces and all, without a message.
+    void typedTextsPrintAsTyped_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("comment");
+        QTest::newRow("braces in the comment") << "TE0001" << "Probe {a} aus 3 m";
+        QTest::newRow("character code beyond 255") << "TE0001" << "Ton {c,256}";
+        QTest::newRow("markup in the code") << "{h,-1}" << "Kies";
+        QTest::newRow("lone brace in the code") << "B{1" << "Sand";
+    }
+
+    void typedTextsPrintAsTyped()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, comment);
+        RecordingSurface surface(QSizeF(297, 210), "Printer");
+        draw(surface, QSizeF(297, 210), false, {code}, comment);
+        REQUIRE_TEXT(codes, surface, "Datensatz " + code);
+        REQUIRE_TEXT(typed, surface, comment);
+        QCOMPARE(typed->font, arial(10));
+        QVERIFY(near(codes->topLeft.x(), 15) && near(typed->topLeft.x(), 15));
+        QVERIFY(dialogs->shown().isEmpty());
     }
 
     void emptyCommentAndNoPageNumber()
@@ -289,8 +335,7 @@ private slots:
             printer.endDoc();
         }
         QString text;
-        if (!pdfText(path, text))
-            QSKIP("pdftotext is not installed");
+        QVERIFY(pdfText(path, text));
         const QStringList lines = text.split('\n');
         auto lineWith = [&](const QString& part) {
             for (const QString& line : lines)
@@ -303,7 +348,7 @@ private slots:
         QVERIFY2(!lineWith("Datensätze TE0001, TE0002, TE0003").isEmpty(), qPrintable(text));
         QVERIFY2(!lineWith("Probe aus Bohrung 3").isEmpty(), qPrintable(text));
         QVERIFY2(lineWith("Bearbeiter").contains(
-                     QRegularExpression("Bearbeiter: Dr. Muster\\s+13.12.26\\s+Programmentwicklung: A. Entwickler")),
+                     QRegularExpression("Bearbeiter: Dr. Muster\\s+13\\.12\\.2026\\s+Programmentwicklung: A. Entwickler")),
                  qPrintable(text));
         QVERIFY2(lineWith("14:05").contains(QRegularExpression("14:05\\s+Copyright © 2026 Bodenlabor")),
                  qPrintable(text));

@@ -729,8 +729,7 @@ private slots:
             printer.endDoc();
         }
         QString text;
-        if (!pdfText(path, text))
-            QSKIP("pdftotext is not installed");
+        QVERIFY(pdfText(path, text));
         QVERIFY2(text.contains("Sr = 1"), qPrintable(text));
         QVERIFY2(text.contains("ρd [g/cm³]"), qPrintable(text));
         QVERIFY2(text.contains(QRegularExpression("9\\s+2\\.400\\s+29\\.00")), qPrintable(text));

@@ -10,6 +10,7 @@
 #include "ScriptedDialogService.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "Transaction.h"
 #include "WorkingContext.h"
 #include "clsBERECHNEN.h"
 
@@ -88,12 +89,12 @@ class durability_test : public QObject {
         Schema::createProjectDatabase(path);
         Connection db;
         db.open(Connection::connectionString(path));
-        db.beginTransaction();
+        Transaction transaction(db);
         db.execute("INSERT INTO [E1] ([ID],[KEN],[AKT],[RHS],[RHW]) VALUES (1,'B1',1,2.65,1)");
         for (int i = 0; i < specimens; ++i)
             db.execute("INSERT INTO [E2] ([ID],[I1],[M1],[M2],[MC],[V]) VALUES (1,?,?,?,?,50)",
                        {Value(std::int16_t(i)), Value(m1(i, 0)), Value(m2(i)), Value(mC(i))});
-        db.commit();
+        transaction.commit();
     }
 
     // The run whose water contents the file holds: all of one run, or none

@@ -5,6 +5,7 @@
 #include "RuntimeError.h"
 #include "Schema.h"
 #include "TestMain.h"
+#include "Transaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -400,11 +401,11 @@ private slots:
 
     void compactionShrinksAndKeepsContent()
     {
-        m_db.beginTransaction();
+        Transaction transaction(m_db);
         for (int i = 0; i < 3000; ++i)
             m_db.execute("INSERT INTO [E2] ([ID],[I1],[CONT],[M1]) VALUES (?,?,?,?)",
                          {Value(7), Value(std::int16_t(i % 30000)), Value(QString(40, 'x')), Value(1.5f)});
-        m_db.commit();
+        transaction.commit();
         m_db.execute("DELETE FROM [E2] WHERE [I1]>=10");
         m_db.close();
         const QString compacted = m_dir.filePath("VALDORTEMP.mdb");

@@ -9,6 +9,7 @@
 #include "TableRows.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "Transaction.h"
 #include "frmEXPIMP.h"
 #include "frmMAIN.h"
 
@@ -20,6 +21,8 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <memory>
@@ -100,10 +103,10 @@ struct Fixture {
         Schema::createProjectDatabase(path);
         Connection database;
         database.open(Connection::connectionString(path));
-        database.beginTransaction();
+        Transaction transaction(database);
         for (const TestRecord& record : records)
             addRecord(database, record);
-        database.commit();
+        transaction.commit();
         return path;
     }
 
@@ -141,9 +144,15 @@ private slots:
     void captions_data();
     void captions();
     void opensAtTheProjectsFolder();
+    void treeOpensWithTheProjectsFolderOnTop();
+    void treeStaysWhereTheUserPutIt();
     void workingCopyFolderOffersNothing();
-    void folderWithoutDatabaseKeepsTheConnection();
+    void ownFilesNotOffered_data();
+    void ownFilesNotOffered();
+    void folderWithoutDatabaseLeavesNoPartner();
     void emptyDatabaseAndMultipleEvaluationRecord();
+    void recordsInAnotherColumnOrder_data();
+    void recordsInAnotherColumnOrder();
     void duplicateCodes_data();
     void duplicateCodes();
     void firstRecordInEmptyDestinationGetsIdOne();
@@ -154,6 +163,8 @@ private slots:
     void fullDiskLeavesEveryRecordWholeOrAbsent();
     void badFiles_data();
     void badFiles();
+    void fileWithoutOurColumns_data();
+    void fileWithoutOurColumns();
     void exportWithoutOtherProject();
     void closingReportsChange();
     void mainWindowCommand();
@@ -212,6 +223,107 @@ void frmEXPIMPTest::opensAtTheProjectsFolder()
     QVERIFY(model->index(fixture.installation->root()).isValid());
 }
 
+// The folder tree shown in a stable place: the installation lies in a
+// folder of the test's own, not among the temporary folders that other
+// programs keep creating (each one would move the tree's rows).
+struct TreeFixture {
+    QTemporaryDir place{QCoreApplication::applicationDirPath() + "/tree-XXXXXX"};
+    QByteArray tmpdir = qgetenv("TMPDIR");
+    std::unique_ptr<Fixture> fixture;
+    std::unique_ptr<frmEXPIMP> dialog;
+    QTreeView* tree = nullptr;
+    QFileSystemModel* model = nullptr;
+    std::unique_ptr<QSignalSpy> loaded;
+
+    TreeFixture()
+    {
+        qputenv("TMPDIR", QFile::encodeName(place.path()));
+        fixture = std::make_unique<Fixture>();
+        qputenv("TMPDIR", tmpdir);
+        // More project folders than the tree shows at once.
+        for (int i = 0; i < 40; ++i)
+            QDir().mkpath(fixture->folder(QString("P%1").arg(i, 2, 10, QChar('0'))));
+        dialog = fixture->dialog();
+        tree = dialog->dirEXP();
+        model = qobject_cast<QFileSystemModel*>(tree->model());
+        loaded = std::make_unique<QSignalSpy>(model, &QFileSystemModel::directoryLoaded);
+        dialog->show();
+        if (!QTest::qWaitForWindowExposed(dialog.get()))
+            qFatal("the dialog is not shown");
+    }
+
+    // Whether the tree has read the folder's subfolders.
+    bool read(const QString& folder) const
+    {
+        for (const QList<QVariant>& signal : *loaded)
+            if (signal.at(0).toString() == folder)
+                return true;
+        return false;
+    }
+    // Whether the tree has read the folders from the root down to the projects folder.
+    bool readDownToProjects() const
+    {
+        for (QString folder = fixture->projectsFolder(); !folder.isEmpty() && folder != "/";
+             folder = QFileInfo(folder).path())
+            if (!read(folder))
+                return false;
+        return read("/");
+    }
+    // Whether the projects folder is the first row shown, its project
+    // folders in order below it.
+    bool projectsOnTop() const
+    {
+        return tree->visualRect(model->index(fixture->projectsFolder())).top() == 0
+            && folderAt(QPoint(4, 4)) == fixture->projectsFolder()
+            && tree->visualRect(index("P00")).top() == tree->visualRect(index("P01")).top() - rowHeight()
+            && tree->viewport()->rect().contains(centre("P05"));
+    }
+    int rowHeight() const { return tree->visualRect(model->index(fixture->projectsFolder())).height(); }
+    QModelIndex index(const QString& project) const { return model->index(fixture->folder(project)); }
+    QPoint centre(const QString& project) const { return tree->visualRect(index(project)).center(); }
+    QString folderAt(const QPoint& point) const { return model->filePath(tree->indexAt(point)); }
+};
+
+void frmEXPIMPTest::treeOpensWithTheProjectsFolderOnTop()
+{
+    TreeFixture tree;
+    QTRY_VERIFY(tree.readDownToProjects());
+    QTRY_VERIFY(tree.projectsOnTop());
+    QCOMPARE(tree.model->filePath(tree.tree->currentIndex()), tree.fixture->projectsFolder());
+    QVERIFY(tree.tree->isExpanded(tree.tree->currentIndex()));
+}
+
+void frmEXPIMPTest::treeStaysWhereTheUserPutIt()
+{
+    TreeFixture tree;
+    QTRY_VERIFY(tree.readDownToProjects());
+    QTRY_VERIFY(tree.projectsOnTop());
+    const QPoint point = tree.centre("P05");
+    QTest::mouseClick(tree.tree->viewport(), Qt::LeftButton, {}, point);
+    QCOMPARE(tree.model->filePath(tree.tree->currentIndex()), tree.fixture->folder("P05"));
+    // Opening the folder reads it; the view stays, so a second click finds it again.
+    QTest::mouseDClick(tree.tree->viewport(), Qt::LeftButton, {}, point);
+    QTRY_VERIFY(tree.read(tree.fixture->folder("P05")));
+    QCoreApplication::processEvents();
+    QCOMPARE(tree.folderAt(QPoint(4, 4)), tree.fixture->projectsFolder());
+    QCOMPARE(tree.folderAt(point), tree.fixture->folder("P05"));
+    // So it does when folders come and go in the projects folder and above it.
+    const QString above = tree.fixture->installation->root() + "/AAA";
+    for (const QString& folder : {tree.fixture->projectsFolder() + "/AAA", above, above}) {
+        tree.loaded->clear();
+        if (QDir(folder).exists())
+            QVERIFY(QDir().rmdir(folder));
+        else
+            QVERIFY(QDir().mkdir(folder));
+        QTRY_VERIFY(tree.read(QFileInfo(folder).path()));
+        QCoreApplication::processEvents();
+        QCOMPARE(tree.folderAt(QPoint(4, 4)), tree.fixture->projectsFolder());
+    }
+    QTest::mouseClick(tree.tree->viewport(), Qt::LeftButton, {}, tree.centre("P06"));
+    QCOMPARE(tree.model->filePath(tree.tree->currentIndex()), tree.fixture->folder("P06"));
+    QCOMPARE(tree.folderAt(point + QPoint(0, tree.rowHeight())), tree.fixture->folder("P05"));
+}
+
 void frmEXPIMPTest::workingCopyFolderOffersNothing()
 {
     Fixture fixture;
@@ -226,18 +338,58 @@ void frmEXPIMPTest::workingCopyFolderOffersNothing()
     QVERIFY(!dialog->changed());
 }
 
-void frmEXPIMPTest::folderWithoutDatabaseKeepsTheConnection()
+void frmEXPIMPTest::ownFilesNotOffered_data()
+{
+    QTest::addColumn<QString>("folder");   // below the installation
+    QTest::newRow("program folder with the template") << "VALDOR";
+    QTest::newRow("current project") << "PROJEKTE/TE0000.00";
+    QTest::newRow("current project by another path") << "Verweis/TE0000.00";
+}
+
+void frmEXPIMPTest::ownFilesNotOffered()
+{
+    QFETCH(QString, folder);
+    Fixture fixture;
+    const QString root = fixture.installation->root();
+    QVERIFY(QFile::link(fixture.projectsFolder(), root + "/Verweis"));
+    const QString file = root + "/" + folder + "/VALDOR.mdb";
+    const QByteArray before = digest(file);
+    auto dialog = fixture.dialog();
+    dialog->dirEXP_Change(fixture.folder("TE0001.00"));
+    dialog->dirEXP_Change(root + "/" + folder);
+    QCOMPARE(dialog->lstEXP()->count(), 0);
+    QVERIFY(!dialog->otherProject().isOpen());
+    QCOMPARE(dialog->fraEXP()->title(), QString("Externes Projekt"));
+    // Exporting has nowhere to go.
+    select(dialog->lstIMP(), {"B1-3.2"});
+    fixture.dialogs.answer(Msg::Cancel);
+    dialog->cmdEXP_Click();
+    QCOMPARE(fixture.dialogs.messageTexts(),
+             QStringList{"VB-Error: 3704\nOperation is not allowed when the object is closed."});
+    QCOMPARE(digest(file), before);
+}
+
+void frmEXPIMPTest::folderWithoutDatabaseLeavesNoPartner()
 {
     Fixture fixture;
+    const QString neighbour = fixture.folder("TE0001.00") + "/VALDOR.mdb";
+    const QByteArray before = digest(neighbour);
     auto dialog = fixture.dialog();
     dialog->dirEXP_Change(fixture.folder("TE0001.00"));
     QVERIFY(dialog->otherProject().isOpen());
     QDir().mkpath(fixture.folder("LEER"));
     dialog->dirEXP_Change(fixture.folder("LEER"));
     QCOMPARE(dialog->lstEXP()->count(), 0);
-    QVERIFY(dialog->otherProject().isOpen());
-    QCOMPARE(dialog->otherProject().path(), fixture.folder("TE0001.00") + "/VALDOR.mdb");
-    QCOMPARE(dialog->fraEXP()->title(), QString("Projekt TE0001.00"));
+    QVERIFY(!dialog->otherProject().isOpen());
+    QCOMPARE(dialog->fraEXP()->title(), QString("Externes Projekt"));
+    // An export does not reach the project shown before.
+    select(dialog->lstIMP(), {"B2-1.5"});
+    fixture.dialogs.answer(Msg::Cancel);
+    dialog->cmdEXP_Click();
+    QCOMPARE(fixture.dialogs.messageTexts(),
+             QStringList{"VB-Error: 3704\nOperation is not allowed when the object is closed."});
+    QCOMPARE(digest(neighbour), before);
+    QVERIFY(dialog->changed());   // a project was opened
 }
 
 void frmEXPIMPTest::emptyDatabaseAndMultipleEvaluationRecord()
@@ -259,6 +411,43 @@ void frmEXPIMPTest::emptyDatabaseAndMultipleEvaluationRecord()
     dialog->dirEXP_Change(fixture.folder("TE0002.00"));
     QCOMPARE(entries(dialog->lstEXP()), QStringList{"X1 (Kommentar X1)"});
     QCOMPARE(dialog->lstEXP()->item(0)->data(Qt::UserRole).toInt(), 4);
+}
+
+void frmEXPIMPTest::recordsInAnotherColumnOrder_data()
+{
+    QTest::addColumn<QStringList>("columns");   // of the other project's E1
+    QTest::newRow("reversed") << QStringList{"RHW", "RHS", "AKT", "KOM", "KEN", "ID"};
+    QTest::newRow("ID last") << QStringList{"KEN", "KOM", "AKT", "RHS", "RHW", "ID"};
+}
+
+void frmEXPIMPTest::recordsInAnotherColumnOrder()
+{
+    QFETCH(QStringList, columns);
+    Fixture fixture;
+    const QString path = fixture.makeProject("TE0002.00", {{1, "A1", 2}, {7, "K7", 4}});
+    {
+        Connection other;
+        other.open(Connection::connectionString(path));
+        const QString names = "[" + columns.join("],[") + "]";
+        other.execute("ALTER TABLE [E1] RENAME TO [ALT]");
+        other.execute("CREATE TABLE [E1] (" + names + ")");
+        other.execute("INSERT INTO [E1] (" + names + ") SELECT " + names + " FROM [ALT]");
+        other.execute("DROP TABLE [ALT]");
+    }
+    auto dialog = fixture.dialog();
+    dialog->dirEXP_Change(fixture.folder("TE0002.00"));
+    QCOMPARE(entries(dialog->lstEXP()), QStringList({"A1 (Kommentar A1)", "K7 (Kommentar K7)"}));
+    QCOMPARE(dialog->lstEXP()->item(1)->data(Qt::UserRole).toInt(), 7);
+    select(dialog->lstEXP(), {"K7"});
+    dialog->cmdIMP_Click();
+
+    QCOMPARE(codes(fixture.workingCopy()), QStringList({"B1-3.2", "B2-1.5", "K7"}));
+    Connection other;
+    other.open(Connection::connectionString(path));
+    QCOMPARE(recordRows(fixture.workingCopy(), "E2", 3), recordRows(other, "E2", 7));
+    QCOMPARE(rows(fixture.workingCopy(), "SELECT [KOM],[AKT],[RHS],[RHW] FROM [E1] WHERE [ID]=3"),
+             rows(other, "SELECT [KOM],[AKT],[RHS],[RHW] FROM [E1] WHERE [ID]=7"));
+    QVERIFY(fixture.dialogs.messages().isEmpty());
 }
 
 void frmEXPIMPTest::duplicateCodes_data()
@@ -526,7 +715,7 @@ void frmEXPIMPTest::badFiles()
     QVERIFY2(messages[0].text.contains("\n" + path + "\n" + description), qPrintable(messages[0].text));
     QCOMPARE(messages[0].title, QString("Export/Import"));
     QCOMPARE(dialog->lstEXP()->count(), 0);
-    QCOMPARE(dialog->otherProject().path(), fixture.folder("TE0001.00") + "/VALDOR.mdb");
+    QVERIFY(!dialog->otherProject().isOpen());
     QCOMPARE(digest(path), file);
     QCOMPARE(digest(fixture.installation->workingCopy("tester")), working);
     // The dialog goes on working.
@@ -534,6 +723,52 @@ void frmEXPIMPTest::badFiles()
     select(dialog->lstEXP(), {"K2-2.4"});
     dialog->cmdIMP_Click();
     QCOMPARE(codes(fixture.workingCopy()), QStringList({"B1-3.2", "B2-1.5", "K2-2.4"}));
+}
+
+void frmEXPIMPTest::fileWithoutOurColumns_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("de") << "de" << "Die Datei ist keine Projektdatenbank: die Spalte E2.V fehlt."
+                        << "Externes Projekt";
+    QTest::newRow("en") << "en" << "The file is not a project database: the column E2.V is missing."
+                        << "External Project";
+}
+
+void frmEXPIMPTest::fileWithoutOurColumns()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    Fixture fixture(language);
+    const QString path = fixture.makeProject("TE0002.00", {{7, "K7"}});
+    {
+        // Built into a statement unquoted, this name would end its column
+        // list and add a specimen 99 to record 1 of the destination.
+        Connection other;
+        other.open(Connection::connectionString(path));
+        other.execute("ALTER TABLE [E2] RENAME COLUMN [V] TO \"V]) SELECT 1,99,'fremd',1,1,1,1,1,1 --\"");
+    }
+    const QByteArray working = digest(fixture.installation->workingCopy("tester"));
+    auto dialog = fixture.dialog();
+    dialog->dirEXP_Change(fixture.folder("TE0001.00"));
+    dialog->dirEXP_Change(fixture.folder("TE0002.00"));
+
+    const auto messages = fixture.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].text, "VB-Error: 3265\n" + path + "\n" + text);
+    QCOMPARE(messages[0].title, QString("Export/Import"));
+    QCOMPARE(messages[0].buttons(), int(Msg::OkCancel));
+    QCOMPARE(messages[0].icon(), 0);
+    QCOMPARE(dialog->lstEXP()->count(), 0);
+    QVERIFY(!dialog->otherProject().isOpen());
+    QCOMPARE(dialog->fraEXP()->title(), caption);
+    // Nothing of it can be imported.
+    dialog->lstEXP()->selectAll();
+    dialog->cmdIMP_Click();
+    QCOMPARE(rows(fixture.workingCopy(), "SELECT [ID],[I1] FROM [E2] WHERE [I1]=99"), QStringList{});
+    QCOMPARE(digest(fixture.installation->workingCopy("tester")), working);
 }
 
 void frmEXPIMPTest::exportWithoutOtherProject()

@@ -92,6 +92,8 @@ private slots:
     void uncalculatedRecordSendsZeroAndNulls();
     void answeredNoWritesNothing();
     void failedWriteLeavesNothing();
+    void failedStepLeavesNothing_data();
+    void failedStepLeavesNothing();
     void secondClickClearsTheSelection();
     void missingInformationSystem();
     void informationSystemWithoutTable();
@@ -241,6 +243,45 @@ void frmEXPINFTest::failedWriteLeavesNothing()
     QCOMPARE(dialog->lstINF()->count(), 0);
     QVERIFY(!fixture.info.inTransaction());
     QVERIFY(fixture.progress.isHidden());
+}
+
+void frmEXPINFTest::failedStepLeavesNothing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("OK") << int(Msg::Ok);
+    QTest::newRow("Cancel") << int(Msg::Cancel);
+}
+
+// A step that fails inside the export's transaction is reported with OK and
+// Cancel; either way the export ends without a trace and the transaction
+// is over.
+void frmEXPINFTest::failedStepLeavesNothing()
+{
+    QFETCH(int, answer);
+    Fixture fixture;
+    // No ID is left above the largest one.
+    fixture.info.execute("INSERT INTO [E1] ([ID],[KEN]) VALUES (2147483647,'LETZTER')");
+    const QStringList before = fixture.infoRows("E0") + fixture.infoRows("E1") + fixture.infoRows("E3");
+    auto dialog = fixture.dialog();
+    select(dialog->lstPROJ(), "B1-3.2");
+    fixture.dialogs.answer(Msg::Yes);
+    fixture.dialogs.answer(answer);
+    dialog->cmdUEBERNEHMEN()->click();
+    const auto messages = fixture.dialogs.messages();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages[1].text, QString("VB-Error: 6\nOverflow"));
+    QCOMPARE(messages[1].style, int(Msg::OkCancel));
+    QCOMPARE(messages[1].title, QString("Export Informationssystem"));
+    QCOMPARE(fixture.infoRows("E0") + fixture.infoRows("E1") + fixture.infoRows("E3"), before);
+    QCOMPARE(dialog->lstINF()->count(), 0);
+    QVERIFY(!fixture.info.inTransaction());
+    QVERIFY(fixture.progress.isHidden());
+    // The information system takes the next export at once.
+    fixture.info.execute("DELETE FROM [E1] WHERE [ID]=2147483647");
+    fixture.dialogs.answer(Msg::Yes);
+    dialog->cmdUEBERNEHMEN()->click();
+    QCOMPARE(fixture.dialogs.messages().size(), 3);
+    QCOMPARE(entries(dialog->lstINF()), QStringList{"B1-3.2=2"});
 }
 
 void frmEXPINFTest::secondClickClearsTheSelection()

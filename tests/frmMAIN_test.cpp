@@ -10,10 +10,12 @@
 #include "StatusPanel.h"
 #include "TestEnvironment.h"
 #include "TestMain.h"
+#include "Transaction.h"
 #include "VersionInfo.h"
 #include "ResultPage.h"
 #include "RuntimeError.h"
 #include "clsKOMPRIMIEREN.h"
+#include "frmAUSWAHL.h"
 #include "frmINFO.h"
 #include "frmMAIN.h"
 #include "mdiAUTOSTART.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -113,6 +116,10 @@ private slots:
     void captions();
     void panelTexts_data();
     void panelTexts();
+    void withoutAcceleratorMarker_data();
+    void withoutAcceleratorMarker();
+    void messageTitlesShowNoMarker_data();
+    void messageTitlesShowNoMarker();
     void designState();
     void startScreenShownAtStart();
     void windowStates_data();
@@ -245,6 +252,71 @@ void frmMAINTest::panelTexts()
     QCOMPARE(panel->objectName(), QString("stbMAIN_%1").arg(number));
     QCOMPARE(panel->text(), text);
     QCOMPARE(panel->toolTip(), toolTip);
+}
+
+void frmMAINTest::withoutAcceleratorMarker_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("first letter") << "&Speichern" << "Speichern";
+    QTest::newRow("umlaut") << QString::fromUtf8("&Öffnen") << QString::fromUtf8("Öffnen");
+    QTest::newRow("inside") << "Export-&Inf.system" << "Export-Inf.system";
+    QTest::newRow("later word") << "Calculate &First" << "Calculate First";
+    QTest::newRow("question mark") << "&?" << "?";
+    QTest::newRow("none") << "Tools" << "Tools";
+    QTest::newRow("doubled") << "Mess&&Wert" << "Mess&Wert";
+    QTest::newRow("doubled, then marker") << "&&&Neu" << "&Neu";
+    QTest::newRow("at the end") << "Ende&" << "Ende";
+}
+
+void frmMAINTest::withoutAcceleratorMarker()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, title);
+    QCOMPARE(frmMAIN::withoutAcceleratorMarker(caption), title);
+}
+
+// Message titles made from a menu caption show it without its marker.
+void frmMAINTest::messageTitlesShowNoMarker_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("de Öffnen") << "de" << "open" << QString::fromUtf8("Öffnen");
+    QTest::newRow("en Open") << "en" << "open" << "Open";
+    QTest::newRow("de Alt+Q") << "de" << "quit" << "Beenden";
+    QTest::newRow("en Alt+Q") << "en" << "quit" << "Quit";
+}
+
+void frmMAINTest::messageTitlesShowNoMarker()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    Fixture fixture(language);
+    frmMAIN& window = fixture.start();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    if (command == "open") {
+        // OK in the selection dialog with no record chosen: "no current record".
+        fixture.dialogs.handleDialog([](QDialog& dialog) {
+            auto& selection = static_cast<frmAUSWAHL&>(dialog);
+            selection.show();
+            selection.lstKEN()->clearSelection();
+            QTest::mouseClick(selection.cmdOK(), Qt::LeftButton);
+            return dialog.result();
+        });
+        window.action("mnuOEFFNEN")->trigger();
+    } else {
+        // Unsaved changes: Alt+Q asks whether to save them; Cancel stays.
+        fixture.change();
+        fixture.dialogs.answer(Msg::Cancel);
+        QTest::keyClick(window.startScreen(), Qt::Key_Q, Qt::AltModifier);
+    }
+    const auto messages = fixture.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].title, title);
+    QVERIFY(window.isVisible());
 }
 
 void frmMAINTest::designState()
@@ -522,7 +594,7 @@ void frmMAINTest::closing()
         const bool english = language == "en";
         QCOMPARE(messages[0].text, english ? QString("Do you want to save changes to project TE0000.00?")
                                            : QString("Sollen die Änderungen in Projekt TE0000.00 gespeichert werden?"));
-        QCOMPARE(messages[0].title, english ? QString("&Quit") : QString("&Beenden"));
+        QCOMPARE(messages[0].title, english ? QString("Quit") : QString("Beenden"));
         QCOMPARE(messages[0].buttons(), int(Msg::YesNoCancel));
         QCOMPARE(messages[0].icon(), int(Msg::Question));
     }
@@ -591,7 +663,7 @@ void frmMAINTest::noClosingWhileACommandWrites()
     frmMAIN& window = fixture.start();
     // A command lets window events run while its transaction is open.
     Connection& cnnX = window.context().cnnX();
-    cnnX.beginTransaction();
+    Transaction command(cnnX);
     cnnX.execute("UPDATE [E1] SET [KOM]='im Befehl' WHERE [ID]=1");
     if (way == "box")
         window.close();
@@ -605,7 +677,7 @@ void frmMAINTest::noClosingWhileACommandWrites()
     QVERIFY(FileSystem::fileExists(fixture.workingCopy()));
 
     // Once the command has ended the window closes as usual.
-    cnnX.commit();
+    command.commit();
     window.context().GEAENDERT = true;
     fixture.dialogs.answer(Msg::Yes);
     window.close();
@@ -682,12 +754,12 @@ void frmMAINTest::saveAboveLimit()
     const QString shown = Value(size).toText();
     QCOMPARE(messages[0].text, english ? "Database reaches " + shown + " MB! \nDo you want to compact the file?"
                                        : "Datenbank hat " + shown + " MB erreicht! \nSoll die Datei komprimiert werden?");
-    QCOMPARE(messages[0].title, english ? QString("&Save") : QString("&Speichern"));
+    QCOMPARE(messages[0].title, english ? QString("Save") : QString("Speichern"));
     QCOMPARE(messages[0].style, int(Msg::YesNo | Msg::Question | Msg::HelpButton));
     QCOMPARE(messages[0].helpFile, fixture.installation->programFolder() + "/VALDOR.hlp");
     QCOMPARE(messages[0].helpContext, 34);
     if (answer == Msg::Yes) {
-        QCOMPARE(messages[1].title, QString("&Komprimieren"));
+        QCOMPARE(messages[1].title, QString("Komprimieren"));
         QVERIFY(messages[1].text.startsWith("Datenbank wurde um "));
         QVERIFY(FileSystem::fileSize(fixture.workingCopy()) < 6'000'000);
     }
@@ -733,9 +805,9 @@ void frmMAINTest::failedSaveKeepsProjectAndChanges()
     const auto messages = fixture.dialogs.messages();
     QCOMPARE(messages.size(), 3);
     QVERIFY2(messages[0].text.startsWith("VB-Error: 75\n"), qPrintable(messages[0].text));
-    QCOMPARE(messages[0].title, QString("&Speichern"));
+    QCOMPARE(messages[0].title, QString("Speichern"));
     QCOMPARE(messages[0].buttons(), int(Msg::OkCancel));
-    QCOMPARE(messages[1].title, QString("&Beenden"));
+    QCOMPARE(messages[1].title, QString("Beenden"));
     QCOMPARE(messages[2].text, messages[0].text);
     QVERIFY(window.context().GEAENDERT);
     QVERIFY(window.isVisible());
@@ -757,21 +829,21 @@ void frmMAINTest::saveDuringATransactionSavesNothing()
     const QByteArray projectBefore = contentOf(fixture.installation->projectDatabase());
     // A command is writing in a transaction of its own when the save is asked for.
     Connection& cnnX = window.context().cnnX();
-    cnnX.beginTransaction();
+    Transaction command(cnnX);
     fixture.change();
     fixture.dialogs.answer(Msg::Ok);
     window.mnuSPEICHERN_Click();
     const auto messages = fixture.dialogs.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text, QString("VB-Error: 5\ndatabase is locked"));
-    QCOMPARE(messages[0].title, QString("&Speichern"));
+    QCOMPARE(messages[0].title, QString("Speichern"));
     QCOMPARE(messages[0].style, int(Msg::OkCancel | Msg::Exclamation));
     QVERIFY(window.context().GEAENDERT);
     QCOMPARE(contentOf(fixture.installation->projectDatabase()), projectBefore);
     QVERIFY(!QApplication::overrideCursor());
 
     // Once the command has ended the save writes its changes.
-    cnnX.commit();
+    command.commit();
     window.mnuSPEICHERN_Click();
     QVERIFY(!window.context().GEAENDERT);
     QCOMPARE(fixture.projectComment(), QString("geändert"));
@@ -840,7 +912,7 @@ void frmMAINTest::unusableWorkingCopyIsNotSaved()
     QCOMPARE(messages.size(), 3);
     QCOMPARE(messages[2].text, "VB-Error: 26\nDie Arbeitskopie " + fixture.workingCopy()
                                    + " ist keine Projektdatenbank. Das Projekt bleibt unverändert.");
-    QCOMPARE(messages[2].title, QString("&Speichern"));
+    QCOMPARE(messages[2].title, QString("Speichern"));
     QVERIFY(window.context().GEAENDERT);
     QCOMPARE(contentOf(fixture.installation->projectDatabase()), projectBefore);
 }

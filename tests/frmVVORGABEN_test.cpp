@@ -1,5 +1,6 @@
 // The presets dialog: loading, renumbering, the emptied state, OK and
 // Abbrechen, its keys, and the main window's handling afterwards.
+#include "GridInk.h"
 #include "MainFixture.h"
 #include "QtGridWidget.h"
 #include "TestMain.h"
@@ -36,6 +37,7 @@ private slots:
     void failedWriteKeepsTheTable();
     void keys();
     void throughTheMenu();
+    void massesAreShownWhole();
 };
 
 void frmVVORGABENTest::loadsThePresets()
@@ -175,6 +177,32 @@ void frmVVORGABENTest::throughTheMenu()
     QCOMPARE(presets(f).front(), "0|S01a|42,15");
     // Presets are not part of the project.
     QVERIFY(!f.window->context().GEAENDERT);
+}
+
+// Masses of 100 g and more are read whole in the mass column of 15 mm; a
+// mass too wide for it widens the column.
+void frmVVORGABENTest::massesAreShownWhole()
+{
+    MainFixture f;
+    f.window->context().cnnX_V().execute("UPDATE [VALDOR_V1] SET [MC]=162.345 WHERE [IDC]=1");
+    frmVVORGABEN dialog(f.window->context(), f.window.get());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QtGridWidget& grid = *dialog.msgFLX();
+    grid.setCurrentCell(1, 1);
+    for (const auto& [row, mass] : {std::pair{2, "162,345"}, {7, "105,400"}}) {
+        QCOMPARE(grid.TextMatrix(row, 2), mass);
+        QVERIFY2(std::abs(cellInk(grid, row, 2) - textInk(grid, mass)) <= 1, mass);
+    }
+    QVERIFY(std::abs(grid.ColWidth(2) - 850.5) < 15);
+    grid.setCurrentCell(3, 2);
+    QTest::keyClicks(&grid, "1");
+    QTest::keyClicks(dialog.txtFLX(), "234,5");
+    QTest::keyClick(dialog.txtFLX(), Qt::Key_Return);
+    grid.setCurrentCell(1, 1);
+    QCOMPARE(grid.TextMatrix(3, 2), "1234,500");
+    QVERIFY(std::abs(cellInk(grid, 3, 2) - textInk(grid, "1234,500")) <= 1);
+    QVERIFY(grid.ColWidth(2) > 850.5 + 15);
 }
 
 VALDOR_TEST_MAIN(frmVVORGABENTest)

@@ -66,8 +66,7 @@ void mdiMSEITE1_test::blocksOfTwoRecords()
         PrinterSurface printer(dir.filePath("m.pdf"), false);
         page.DRUCKEN(printer);
     }
-    if (!pdfText(dir.filePath("m.pdf"), text))
-        QSKIP("pdftotext is not installed");
+    QVERIFY(pdfText(dir.filePath("m.pdf"), text));
     // Codes and comment in the header, the first record's densities in the line.
     QVERIFY(text.contains(QString::fromUtf8("Datensätze B1, B2")));
     QVERIFY(text.contains("Reihe A"));

@@ -80,6 +80,7 @@ private slots:
     void recordWithoutSpecimens();
     void rowsBeyondOneSheet();
     void noteLineUnderTheTable();
+    void noteLineWithoutGrainDensity();
     void layoutChange();
     void clickOpensLayoutDialog();
     void keys();
@@ -92,8 +93,7 @@ void mdiSEITE1_test::workedExampleOnTheSheet()
     mdiSEITE1& page = fixture.page();
     QCOMPARE(row(page.bodyCells(), 0).first(), QString("0"));
     const QString text = fixture.print(page);
-    if (text.isEmpty())
-        QSKIP("pdftotext is not installed");
+    QVERIFY(!text.isEmpty());
     for (const char* value : {"118,000", "100,000", "20,000", "50,00", "1,600", "22,50", "1,960", "0,656",
                               "90,9", "1,996", "24,76", "Mittelwert", "Stand.abw.", "Var.koeff.", "B1-3.2",
                               "Ton, steif", "Seite 1/1"})
@@ -116,8 +116,7 @@ void mdiSEITE1_test::missingVolumeAndGrainDensity()
     QCOMPARE(row(page.bodyCells(), 1).mid(4, 10),
              QStringList({"-", "-", "-", "-", "22,5", "-", "-", "-", "-", "-"}));
     const QString text = fixture.print(page);
-    if (text.isEmpty())
-        QSKIP("pdftotext is not installed");
+    QVERIFY(!text.isEmpty());
     QVERIFY(text.contains(QString::fromUtf8("s = - g/cm³")));
     // Nothing but the calculation wrote to the working copy.
     QVERIFY(fixture.dialogs.messages().isEmpty());
@@ -130,8 +129,7 @@ void mdiSEITE1_test::recordWithoutSpecimens()
     mdiSEITE1& page = fixture.page(false);
     QCOMPARE(page.bodyCells().rows(), 0);
     const QString text = fixture.print(page);
-    if (text.isEmpty())
-        QSKIP("pdftotext is not installed");
+    QVERIFY(!text.isEmpty());
     QVERIFY(text.contains("Mittelwert"));
     QVERIFY(fixture.dialogs.messages().isEmpty());
 }
@@ -148,8 +146,7 @@ void mdiSEITE1_test::rowsBeyondOneSheet()
     QVERIFY(!page.scrollBar()->isHidden());
     QVERIFY(page.table()->ELZ() < 59);
     const QString text = fixture.print(page);
-    if (text.isEmpty())
-        QSKIP("pdftotext is not installed");
+    QVERIFY(!text.isEmpty());
     const QStringList sheets = text.split('\f', Qt::SkipEmptyParts);
     QCOMPARE(sheets.size(), 2);
     QVERIFY(sheets[0].contains("Seite 1/2"));
@@ -178,8 +175,7 @@ void mdiSEITE1_test::noteLineUnderTheTable()
     mdiSEITE1& page = fixture.page();
     QVERIFY(inkBelowPicture(page));
     const QString text = fixture.print(page);
-    if (text.isEmpty())
-        QSKIP("pdftotext is not installed");
+    QVERIFY(!text.isEmpty());
     const QStringList sheets = text.split('\f', Qt::SkipEmptyParts);
     QCOMPARE(sheets.size(), 2);
     QVERIFY(!sheets[0].contains("Hinweis"));
@@ -192,6 +188,21 @@ void mdiSEITE1_test::noteLineUnderTheTable()
     mdiSEITE1& other = plausible.page();
     QVERIFY(!inkBelowPicture(other));
     QVERIFY(!plausible.print(other).contains("Hinweis"));
+}
+
+// A grain density stored as Null (the input form stores an empty one so)
+// reads as 0: its "-" in the table and its note under it.
+void mdiSEITE1_test::noteLineWithoutGrainDensity()
+{
+    PageFixture fixture;
+    addRecord(fixture.cnnX(), 1, "B1", 2.65f, 1, {workedExample()});
+    fixture.cnnX().execute("UPDATE [E1] SET [RHS]=NULL");
+    mdiSEITE1& page = fixture.page();
+    QCOMPARE(row(page.bodyCells(), 0).mid(10), QStringList({"-", "-", "-", "-"}));
+    QVERIFY(inkBelowPicture(page));
+    const QString text = fixture.print(page);
+    QVERIFY(!text.isEmpty());
+    QVERIFY2(text.contains("Hinweis: Korndichte 0 oder kleiner bei Lfd. Nr. 0"), qPrintable(text));
 }
 
 void mdiSEITE1_test::layoutChange()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian 12, as root), then configures and
-# builds everything (the program, the tests and the benchmarks), warnings
-# counting as errors:
+# Installs what the build and the tests need (Debian 12, as root; the tests
+# read printed pages with pdftotext and documents with unzip), then
+# configures and builds everything (the program, the tests and the
+# benchmarks), warnings counting as errors:
 #   tools/build.sh          into ./build
 #   tools/build.sh asan     into ./build-asan, with AddressSanitizer and
 #                           UndefinedBehaviorSanitizer
@@ -9,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsqlite3-dev
-          qt6-translations-l10n fonts-liberation2 fonts-dejavu-core poppler-utils)
+          qt6-translations-l10n fonts-liberation2 fonts-dejavu-core poppler-utils unzip)
 missing=()
 for package in "${packages[@]}"; do
   dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

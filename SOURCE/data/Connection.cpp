@@ -2,6 +2,7 @@
 
 #include "FileSystem.h"
 #include "RuntimeError.h"
+#include "Transaction.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -108,7 +109,9 @@ void Connection::close()
         sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
-    m_transactionDepth = 0;
+    // Closing has rolled back what was not committed.
+    if (!m_transactions.empty())
+        m_transactions.front()->end(Transaction::State::RolledBack);
 }
 
 RuntimeError Connection::error(int resultCode) const
@@ -199,30 +202,6 @@ void Connection::execute(const QString& sql, const std::vector<Value>& parameter
     Statement statement = prepare(sql);
     statement.bind(parameters);
     statement.run();
-}
-
-void Connection::beginTransaction()
-{
-    if (m_transactionDepth == 0)
-        execute("BEGIN IMMEDIATE");
-    ++m_transactionDepth;
-}
-
-void Connection::commit()
-{
-    if (m_transactionDepth == 0)
-        return;
-    if (m_transactionDepth == 1)
-        execute("COMMIT");
-    --m_transactionDepth;
-}
-
-void Connection::rollback()
-{
-    if (m_transactionDepth == 0)
-        return;
-    m_transactionDepth = 0;
-    execute("ROLLBACK");
 }
 
 void Connection::checkNoTransaction() const

@@ -19,6 +19,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 class RuntimeError;
+class Transaction;
 
 class Connection {
 public:
@@ -45,11 +46,9 @@ public:
     // Runs a statement that returns no rows; values bind to its "?" parameters.
     void execute(const QString& sql, const std::vector<Value>& parameters = {});
 
-    // Transactions nest: only the outermost commit writes to the file.
-    void beginTransaction();
-    void commit();
-    void rollback();
-    bool inTransaction() const { return m_transactionDepth > 0; }
+    // Whether a Transaction is open on the connection (Transaction is the
+    // only way to begin, commit or roll back one).
+    bool inTransaction() const { return !m_transactions.empty(); }
     // Whether the engine holds a transaction open: false after a failure
     // that made it roll the transaction back by itself.
     bool engineInTransaction() const;
@@ -93,6 +92,7 @@ public:
 
 private:
     friend class Statement;
+    friend class Transaction;
     // The error the engine reports for a call that returned resultCode.
     RuntimeError error(int resultCode) const;
     // Takes a lent statement back (cached: nullptr for one of its own).
@@ -101,7 +101,8 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
-    int m_transactionDepth = 0;
+    // The transactions open on the connection, the outermost first.
+    std::vector<Transaction*> m_transactions;
     std::function<void(const QString&)> m_listener;
     std::function<void()> m_closeListener;
     bool m_notifying = false;

@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QScopedValueRollback>
 #include <algorithm>
+#include <exception>
 
 namespace {
 // The commands running now, one per connection at most.
@@ -19,14 +20,16 @@ std::vector<DataCommand*>& runningCommands()
 using Busy = QScopedValueRollback<bool>;
 }
 
-DataCommand::DataCommand(Connection& connection) : m_connection(connection)
+DataCommand::DataCommand(Connection& connection)
+    : m_connection(connection),
+      m_joined(running(connection)),
+      // Beginning a savepoint gets the running command's held-back writes
+      // into the file first, so they lie outside this command's work.
+      m_transaction(connection),
+      m_exceptions(std::uncaught_exceptions())
 {
-    if (running(connection)) {
-        m_joined = true;
+    if (m_joined)
         return;
-    }
-    m_outermost = !m_connection.inTransaction();
-    m_connection.beginTransaction();
     runningCommands().push_back(this);
     ++s_generation;
     m_connection.setStatementListener([this](const QString& sql) { beforeStatement(sql); });
@@ -37,6 +40,10 @@ DataCommand::~DataCommand()
 {
     if (m_ended)
         return;
+    if (std::uncaught_exceptions() > m_exceptions) {
+        abandon();
+        return;
+    }
     try {
         end();
     } catch (const std::exception& error) {
@@ -80,29 +87,40 @@ void DataCommand::flush()
         rows->flush();
 }
 
+void DataCommand::dropRows()
+{
+    m_rows.clear();
+    ++s_generation;
+}
+
+// Another statement sees the held-back writes in the file, and one that is
+// not a SELECT may change the rows, which are then read anew. The writes
+// held back thus always belong to the innermost transaction open, and a
+// rollback drops them unwritten.
 void DataCommand::beforeStatement(const QString& sql)
 {
     if (m_busy || m_rows.empty())
         return;
-    flush();
-    static const QString select = QStringLiteral("SELECT");
-    if (!sql.trimmed().startsWith(select, Qt::CaseInsensitive)) {
-        m_rows.clear();
-        ++s_generation;
-    }
+    const QString statement = sql.trimmed();
+    // What a rollback undoes need not reach the file first.
+    if (!statement.startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive))
+        flush();
+    if (!statement.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
+        dropRows();
 }
 
 // Closing the connection would roll the transaction back and leave the
 // cached rows describing another file: the command's work is committed
 // first, as each transfer would have been without a command, and what
-// follows runs on its own statements.
+// follows runs on its own statements. Commands that joined it are
+// committed with it.
 void DataCommand::beforeClose()
 {
     try {
         flush();
         Busy busy(m_busy, true);
-        if (m_outermost)
-            m_connection.commit();
+        if (m_transaction.isOutermost())
+            m_transaction.commit();
     } catch (const std::exception& error) {
         qWarning("A data command could not be completed before its connection closed: %s", error.what());
     }
@@ -116,33 +134,41 @@ void DataCommand::finish()
     m_connection.setCloseListener({});
     auto& commands = runningCommands();
     commands.erase(std::remove(commands.begin(), commands.end(), this), commands.end());
-    m_rows.clear();
-    ++s_generation;
+    dropRows();
 }
 
 void DataCommand::end()
 {
     if (m_ended)
         return;
-    if (m_joined) {
-        m_ended = true;
-        return;
-    }
+    DataCommand& rows = owner();
     try {
-        flush();
-        Busy busy(m_busy, true);
-        m_connection.commit();
+        rows.flush();
+        // The rows stay as they are in the file: the command's own end
+        // leaves them valid.
+        Busy busy(rows.m_busy, true);
+        m_transaction.commit();
     } catch (...) {
-        finish();
-        try {
-            // A transaction begun before the command is its owner's to end.
-            if (!m_outermost)
-                m_connection.commit();
-            else if (m_connection.inTransaction())
-                m_connection.rollback();
-        } catch (...) {
-        }
+        abandon();
         throw;
     }
-    finish();
+    m_ended = true;
+    if (!m_joined)
+        finish();
+}
+
+// The held-back writes are this command's (a command that joins gets the
+// running one's into the file as it begins): they go unwritten.
+void DataCommand::abandon()
+{
+    m_ended = true;
+    if (m_joined)
+        m_joined->dropRows();
+    else
+        finish();
+    try {
+        m_transaction.rollback();
+    } catch (const std::exception& error) {
+        qWarning("A data command could not be rolled back: %s", error.what());
+    }
 }

@@ -7,15 +7,23 @@
 // Any other statement on the connection first gets the held-back writes into
 // the database; one that is not a SELECT also makes the rows be read anew.
 // end() writes the rest and commits: when the command returns, its changes
-// are in the file.
+// are in the file (or, begun inside another transaction, in that one). A
+// command left without end() ends when it goes out of scope.
 //
 //   DataCommand command(context.cnnX());
 //   ... clsDATEN transfers ...
 //   command.end();
 //
+// The command's work is one Transaction: begun while another transaction is
+// open, it is a savepoint inside it, and a command that fails (its end()
+// throws, or its scope is left by an exception) rolls back its own work
+// only. A command started while another runs on the same connection shares
+// that command's cached rows and is such a nested transaction.
+//
 // Closing the connection ends the command: its work is committed first.
-// A command started while another runs on the same connection joins it.
 // Use it from the user-interface thread only.
+#include "Transaction.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -27,7 +35,8 @@ class Connection;
 class DataCommand {
 public:
     explicit DataCommand(Connection& connection);
-    // Ends the command if end() was not called; a failure then rolls it back.
+    // Left by an exception, rolls the command back; otherwise ends it if
+    // end() was not called (a failure then rolls it back and is logged).
     ~DataCommand();
     DataCommand(const DataCommand&) = delete;
     DataCommand& operator=(const DataCommand&) = delete;
@@ -48,17 +57,23 @@ public:
     static std::uint64_t generation() { return s_generation; }
 
 private:
+    // The command whose rows serve this one: itself, or the one it joined.
+    DataCommand& owner() { return m_joined ? *m_joined : *this; }
     void beforeStatement(const QString& sql);
     void flush();
+    void dropRows();
     void beforeClose();
     void finish();
+    // Ends the command with its work rolled back.
+    void abandon();
 
     static inline std::uint64_t s_generation = 0;
 
     Connection& m_connection;
-    bool m_joined = false;   // another command on the connection was running
-    bool m_outermost = true; // no transaction was open when it began
+    DataCommand* const m_joined;   // the command running when this one began
+    Transaction m_transaction;
+    const int m_exceptions;        // uncaught when the command began
     bool m_ended = false;
-    bool m_busy = false;     // running its own statements
+    bool m_busy = false;           // running its own statements
     std::vector<std::unique_ptr<CachedRows>> m_rows;
 };

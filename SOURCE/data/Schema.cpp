@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "RuntimeError.h"
+#include "Transaction.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -35,11 +36,11 @@ void create(const QString& path, const std::vector<TableDefinition>& tables)
         throw RuntimeError::concerning(RuntimeError::FileAlreadyExists, path);
     Connection connection;
     connection.create(path);
-    connection.beginTransaction();
+    Transaction transaction(connection);
     for (const TableDefinition& table : tables)
         for (const QString& sql : Schema::statements(table))
             connection.execute(sql);
-    connection.commit();
+    transaction.commit();
 }
 }
 

@@ -13,7 +13,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLockFile>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -102,7 +104,11 @@ void WorkingContext::checkWorkingCopy()
 
 bool WorkingContext::developmentContext() const
 {
-    return m_programFolder.contains("SOURCE", Qt::CaseInsensitive);
+    // A whole folder name, with either separator: "resources" or "Sources"
+    // in an installation's path is no development folder.
+    const QStringList folders = QString(m_programFolder).replace('\\', '/').split('/', Qt::SkipEmptyParts);
+    return std::any_of(folders.begin(), folders.end(),
+                       [](const QString& folder) { return folder.compare("SOURCE", Qt::CaseInsensitive) == 0; });
 }
 
 QString WorkingContext::LAENDEREINSTELLUNG(bool languageName) const
@@ -368,15 +374,15 @@ void WorkingContext::endRun()
     m_lock.reset();
 }
 
-void WorkingContext::startUnattended(const QString& projectDatabase, const QString& file,
-                                     std::optional<short> language)
+void WorkingContext::startUnattended(const QString& projectDatabase, const QString& file, const QLocale& locale,
+                                     const QString& bearbeiter)
 {
-    m_sprache = language.value_or(LAENDEREINSTELLUNG(true) == "en" ? English : German);
-    m_dezimalpunkt = LAENDEREINSTELLUNG(false);
+    m_sprache = locale.language() == QLocale::English ? English : German;
+    m_dezimalpunkt = locale.decimalPoint();
     Value::setDecimalSeparator(m_dezimalpunkt);
     const QString projectFolder = QFileInfo(projectDatabase).absolutePath();
     m_projekt = QDir(projectFolder).dirName();
     m_projektspfad = FileSystem::parentFolder(projectFolder);
-    m_bearbeiter = BENUTZER();
+    m_bearbeiter = bearbeiter;
     m_cnnX.open(Connection::connectionString(file));
 }

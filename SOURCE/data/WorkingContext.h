@@ -12,8 +12,8 @@
 
 #include <QString>
 #include <memory>
-#include <optional>
 
+class QLocale;
 class QLockFile;
 class StartupView;
 class SystemEnvironment;
@@ -62,7 +62,7 @@ public:
     // Throws unless the working copy may replace the project database: the
     // engine reads it whole, and it holds the project's tables and columns.
     void checkWorkingCopy();
-    // Run from a folder whose path contains "SOURCE": no central or presets
+    // Run from below a folder named "SOURCE" (in any case): no central or presets
     // database; the presets come from the working copy.
     bool developmentContext() const;
     bool isEnglish() const { return m_sprache == English; }
@@ -92,10 +92,12 @@ public:
 
     // A run without the frame program and without a window (the command-line
     // evaluation): the project is the folder holding projectDatabase, the
-    // editor the user's log-on name, the language the given one or else the
-    // locale's, and cnnX is opened on file (the project database itself or a
-    // private copy of it). A file that is missing or no database throws.
-    void startUnattended(const QString& projectDatabase, const QString& file, std::optional<short> language);
+    // editor the given responsible person, the language (English or else
+    // German) and the decimal separator those of the given locale, and cnnX
+    // is opened on file (the project database itself or a private copy of
+    // it). A file that is missing or no database throws.
+    void startUnattended(const QString& projectDatabase, const QString& file, const QLocale& locale,
+                         const QString& bearbeiter);
 
 private:
     QString LAENDEREINSTELLUNG(bool languageName) const;

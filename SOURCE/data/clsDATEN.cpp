@@ -8,6 +8,7 @@
 #include "Grid.h"
 #include "RuntimeError.h"
 #include "Schema.h"
+#include "Transaction.h"
 #include "WorkingContext.h"
 
 #include <QCoreApplication>
@@ -55,13 +56,13 @@ void dataError(const QString& text)
 
 // ---------------------------------------------------------------- statements
 
-void clsDATEN::Statement::add(const QString& part)
+void clsDATEN::Query::add(const QString& part)
 {
     text += part;
     sql += part;
 }
 
-void clsDATEN::Statement::addValue(const Value& value, const QString& shown)
+void clsDATEN::Query::addValue(const Value& value, const QString& shown)
 {
     text += shown;
     sql += QLatin1Char('?');
@@ -75,48 +76,48 @@ clsDATEN::KeyPairs clsDATEN::keyPairs(const QString& SPI1, const Key& SPI1W, con
     return {KeyPair{SPI1, SPI1W}, KeyPair{SPI2, SPI2W}, KeyPair{SPI3, SPI3W}, KeyPair{SPI4, SPI4W}};
 }
 
-clsDATEN::Statement clsDATEN::selection(const Binding& binding, const QString& SPV, const KeyPairs& keys)
+clsDATEN::Query clsDATEN::selection(const Binding& binding, const QString& SPV, const KeyPairs& keys)
 {
-    Statement statement;
-    statement.add("SELECT [" + SPV + "]");
+    Query query;
+    query.add("SELECT [" + SPV + "]");
     if (!binding.ESPID.isEmpty())
-        statement.add(",[" + binding.ESPID + "]");
+        query.add(",[" + binding.ESPID + "]");
     for (const KeyPair& key : keys)
         if (!key.name.isEmpty())
-            statement.add(",[" + key.name + "]");
+            query.add(",[" + key.name + "]");
     for (const QString& column : binding.ESPK)
         if (!column.isEmpty())
-            statement.add(",[" + column + "]");
-    statement.add(" FROM [" + binding.ETABELLE + "]");
+            query.add(",[" + column + "]");
+    query.add(" FROM [" + binding.ETABELLE + "]");
 
     bool condition = false;
     if (!binding.ESPID.isEmpty()) {
-        statement.add(" WHERE [" + binding.ESPID + "] = ");
-        statement.addValue(Value(binding.ESPIDW), QString::number(binding.ESPIDW));
+        query.add(" WHERE [" + binding.ESPID + "] = ");
+        query.addValue(Value(binding.ESPIDW), QString::number(binding.ESPIDW));
         condition = true;
     }
     for (const KeyPair& key : keys) {
         if (!key.value)
             continue;
-        statement.add(" AND [" + key.name + "]=");
-        statement.addValue(*key.value, key.value->toText());
+        query.add(" AND [" + key.name + "]=");
+        query.addValue(*key.value, key.value->toText());
         condition = true;
     }
     const QString textKeyStart[3] = {condition ? " AND [" : " WHERE [", " AND [", "  AND ["};
     for (int k = 0; k < 3; ++k) {
         if (binding.ESPK[k].isEmpty())
             continue;
-        statement.add(textKeyStart[k] + binding.ESPK[k] + "] =");
-        statement.addValue(Value(binding.ESPKW[k]), "'" + binding.ESPKW[k] + "'");
+        query.add(textKeyStart[k] + binding.ESPK[k] + "] =");
+        query.addValue(Value(binding.ESPKW[k]), "'" + binding.ESPKW[k] + "'");
     }
 
     if (!keys[0].name.isEmpty()) {
-        statement.add(" ORDER BY [" + keys[0].name + "]");
+        query.add(" ORDER BY [" + keys[0].name + "]");
         for (int k = 1; k < 4; ++k)
             if (!keys[k].name.isEmpty())
-                statement.add(",[" + keys[k].name + "]");
+                query.add(",[" + keys[k].name + "]");
     }
-    return statement;
+    return query;
 }
 
 const clsDATEN::KeyPairs& clsDATEN::reportSelection(const QString& SPV, const KeyPairs& keys)
@@ -146,10 +147,10 @@ const clsDATEN::KeyPairs& clsDATEN::reportSelection(const QString& SPV, const QS
     return reportSelection(SPV, keys);
 }
 
-void clsDATEN::report(const Statement& statement)
+void clsDATEN::report(const Query& query)
 {
     m_reported.isSelection = false;
-    m_reported.text = statement.text;
+    m_reported.text = query.text;
 }
 
 QString clsDATEN::lastStatement() const
@@ -159,9 +160,9 @@ QString clsDATEN::lastStatement() const
     return m_reported.text;
 }
 
-Recordset clsDATEN::open(const Statement& statement)
+Recordset clsDATEN::open(const Query& query)
 {
-    return Recordset(connection(), statement.sql, statement.parameters);
+    return Recordset(connection(), query.sql, query.parameters);
 }
 
 // ---------------------------------------------------------------- creation and binding
@@ -171,10 +172,10 @@ clsDATEN::clsDATEN(WorkingContext& context) : m_context(context), m_connection(&
     ErrorHandler handler(DataErrorTitle);
     // One step: after a failure there is nothing to read, whatever the answer.
     handler.step([&] {
-        Statement statement;
-        statement.add("SELECT [" + ESPID() + "] FROM [" + ETABELLE() + "] WHERE [AKT]=true");
-        report(statement);
-        Recordset active = open(statement);
+        Query query;
+        query.add("SELECT [" + ESPID() + "] FROM [" + ETABELLE() + "] WHERE [AKT]=true");
+        report(query);
+        Recordset active = open(query);
         if (!active.IsEOF())
             m_binding.ESPIDW = active.Field(0).toLong();
     });
@@ -253,9 +254,9 @@ Recordset clsDATEN::DT(const QString& SPV, const QString& SPI1, const Key& SPI1W
                        const Key& SPI2W, const QString& SPI3, const Key& SPI3W, const QString& SPI4,
                        const Key& SPI4W)
 {
-    const Statement statement = selection(m_binding, SPV, keyPairs(SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W));
-    report(statement);
-    return open(statement);
+    const Query query = selection(m_binding, SPV, keyPairs(SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W));
+    report(query);
+    return open(query);
 }
 
 // ---------------------------------------------------------------- column routines
@@ -303,59 +304,39 @@ bool clsDATEN::SPALTELESEN(const QString& SPV, std::span<Value> values, const Ke
 void clsDATEN::writeSelection(const QString& SPV, std::span<const Value> values, const KeyPairs& selected)
 {
     const KeyPairs keys = selected;   // events run between rows; the keys stay ours
-    Connection& database = connection();
     // The rows of one transfer reach the file together, and a failed transfer
-    // changes nothing: within a transaction begun before, up to a savepoint.
-    const bool outermost = !database.inTransaction();
-    database.beginTransaction();
-    try {
-        if (!outermost)
-            database.execute("SAVEPOINT [transfer]");
-        Recordset rows = open(selection(m_binding, SPV, keys));
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            m_element = i;
-            if (rows.IsEOF())
-                rows.AddNew();
-            else if (i == 0)
-                rows.MoveFirst();
-            // Fields by name: a key column that is also the value column is
-            // one field, and the key's value, stored last, is what it keeps.
-            rows.SetField(0, stored(values[i]));
-            // A table without a record key (the presets) is written by its keys alone.
-            if (!m_binding.ESPID.isEmpty())
-                rows.SetField(m_binding.ESPID, Value(m_binding.ESPIDW));
-            for (const KeyPair& key : keys)
-                if (key.value)
-                    rows.SetField(key.name, *key.value);
-            for (int k = 0; k < 3; ++k)
-                if (!m_binding.ESPK[k].isEmpty() && !m_binding.ESPKW[k].isEmpty())
-                    rows.SetField(m_binding.ESPK[k], Value(m_binding.ESPKW[k]));
-            rows.Update();
-            if (!rows.IsEOF())
-                rows.MoveNext();
-            letEventsRun();
-        }
-        m_element = std::size_t(-1);
-        while (!rows.IsEOF()) {
-            rows.Delete();
+    // changes nothing (within a transaction begun before, up to a savepoint).
+    Transaction transaction(connection());
+    Recordset rows = open(selection(m_binding, SPV, keys));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        m_element = i;
+        if (rows.IsEOF())
+            rows.AddNew();
+        else if (i == 0)
+            rows.MoveFirst();
+        // Fields by name: a key column that is also the value column is
+        // one field, and the key's value, stored last, is what it keeps.
+        rows.SetField(0, stored(values[i]));
+        // A table without a record key (the presets) is written by its keys alone.
+        if (!m_binding.ESPID.isEmpty())
+            rows.SetField(m_binding.ESPID, Value(m_binding.ESPIDW));
+        for (const KeyPair& key : keys)
+            if (key.value)
+                rows.SetField(key.name, *key.value);
+        for (int k = 0; k < 3; ++k)
+            if (!m_binding.ESPK[k].isEmpty() && !m_binding.ESPKW[k].isEmpty())
+                rows.SetField(m_binding.ESPK[k], Value(m_binding.ESPKW[k]));
+        rows.Update();
+        if (!rows.IsEOF())
             rows.MoveNext();
-        }
-        if (!outermost)
-            database.execute("RELEASE [transfer]");
-        database.commit();
-    } catch (...) {
-        try {
-            if (outermost) {
-                database.rollback();
-            } else {
-                database.commit();
-                database.execute("ROLLBACK TO [transfer]");
-                database.execute("RELEASE [transfer]");
-            }
-        } catch (...) {
-        }
-        throw;
+        letEventsRun();
     }
+    m_element = std::size_t(-1);
+    while (!rows.IsEOF()) {
+        rows.Delete();
+        rows.MoveNext();
+    }
+    transaction.commit();
 }
 
 void clsDATEN::readSelection(const QString& SPV, std::span<Value> values, const KeyPairs& keys)
@@ -750,30 +731,30 @@ void clsDATEN::index(Number& MINI, Number& MAXI, Number& AN, const KeyPairs& key
     while (last + 1 < 4 && !keys[last + 1].name.isEmpty())
         ++last;
     const QString& column = keys[last].name;
-    Statement statement;
-    statement.add("SELECT [" + column + "] FROM " + m_binding.ETABELLE);
+    Query query;
+    query.add("SELECT [" + column + "] FROM " + m_binding.ETABELLE);
     bool where = false;
     const auto condition = [&](const QString& part) {
-        statement.add((where ? " AND " : " WHERE ") + part);
+        query.add((where ? " AND " : " WHERE ") + part);
         where = true;
     };
     for (int k = 0; k < last; ++k) {
         condition("[" + keys[k].name + "]=");
         const Value value = keys[k].value.value_or(Value::null());
-        statement.addValue(value, value.toText());
+        query.addValue(value, value.toText());
     }
     for (int k = 0; k < 3; ++k) {
         if (m_binding.ESPK[k].isEmpty())
             continue;
         condition("[" + m_binding.ESPK[k] + (k == 0 ? "] =" : "]="));
-        statement.addValue(Value(m_binding.ESPKW[k]), "'" + m_binding.ESPKW[k] + "'");
+        query.addValue(Value(m_binding.ESPKW[k]), "'" + m_binding.ESPKW[k] + "'");
     }
     if (!m_binding.ESPID.isEmpty()) {
         condition("[" + m_binding.ESPID + "] = ");
-        statement.addValue(Value(m_binding.ESPIDW), QString::number(m_binding.ESPIDW));
+        query.addValue(Value(m_binding.ESPIDW), QString::number(m_binding.ESPIDW));
     }
-    statement.add(" ORDER BY [" + column + "]");
-    report(statement);
+    query.add(" ORDER BY [" + column + "]");
+    report(query);
 
     ErrorHandler handler(title);
     CachedRows* cached = nullptr;
@@ -798,7 +779,7 @@ void clsDATEN::index(Number& MINI, Number& MAXI, Number& AN, const KeyPairs& key
     }
     Recordset rows;
     // Without a result set there is nothing to examine, whatever the answer.
-    if (handler.step([&] { rows = open(statement); }) == ErrorHandler::Cancelled || !rows.IsOpen())
+    if (handler.step([&] { rows = open(query); }) == ErrorHandler::Cancelled || !rows.IsOpen())
         return;
     if (rows.IsEOF()) {
         MINI = MAXI = AN = 0;
@@ -870,12 +851,12 @@ void clsDATEN::INDEXL(std::int32_t& MINI, std::int32_t& MAXI, std::int32_t& AN, 
 void clsDATEN::LID(std::vector<std::int32_t>& ID, bool AKT)
 {
     const QString& key = m_binding.ESPID;
-    Statement statement;
-    statement.add(AKT ? "SELECT [" + key + "] FROM [" + ETABELLE() + "] WHERE [AKT]=true and [" + key
+    Query query;
+    query.add(AKT ? "SELECT [" + key + "] FROM [" + ETABELLE() + "] WHERE [AKT]=true and [" + key
                             + "]<>0 ORDER BY [" + key + "]"
                       : "SELECT [" + key + "] FROM [" + ETABELLE() + "] WHERE [" + key + "]<>0 ORDER BY [KEN]");
-    report(statement);
-    Recordset rows = open(statement);
+    report(query);
+    Recordset rows = open(query);
     if (rows.IsEOF())
         return;
     ID.clear();
@@ -886,12 +867,12 @@ void clsDATEN::LID(std::vector<std::int32_t>& ID, bool AKT)
 void clsDATEN::LKEN(QStringList& KEN, bool AKT)
 {
     const QString& key = m_binding.ESPID;
-    Statement statement;
-    statement.add(AKT ? "SELECT [KEN] FROM [" + ETABELLE() + "] WHERE [AKT]=true and [" + key
+    Query query;
+    query.add(AKT ? "SELECT [KEN] FROM [" + ETABELLE() + "] WHERE [AKT]=true and [" + key
                             + "]<>0 ORDER BY [" + key + "]"
                       : "SELECT [KEN] FROM [" + ETABELLE() + "] WHERE [" + key + "]<>0 ORDER BY [KEN]");
-    report(statement);
-    Recordset rows = open(statement);
+    report(query);
+    Recordset rows = open(query);
     if (rows.IsEOF())
         return;
     KEN.clear();
@@ -911,37 +892,37 @@ bool clsDATEN::IDKRIT(std::vector<std::int32_t>& IDKR, std::array<Criterion, 4>&
             criterion.SPO = "=";
     }
 
-    Statement statement;
-    statement.add("SELECT [ID]");
+    Query query;
+    query.add("SELECT [ID]");
     for (const Criterion& criterion : criteria)
         if (!criterion.SPF.isEmpty())
-            statement.add(",[" + criterion.SPF + "]");
-    statement.add(" FROM [" + ETABELLE() + "]");
+            query.add(",[" + criterion.SPF + "]");
+    query.add(" FROM [" + ETABELLE() + "]");
     bool first = true;
     for (const Criterion& criterion : criteria) {
         if (!criterion.SPFW)
             continue;
-        statement.add((first ? " WHERE [" : " AND [") + criterion.SPF + "]" + criterion.SPO);
+        query.add((first ? " WHERE [" : " AND [") + criterion.SPF + "]" + criterion.SPO);
         first = false;
         if (criterion.SPFW->isText()) {
             const QString wildcard = criterion.SPO == "LIKE" ? "%" : "";
             const QString pattern = wildcard + criterion.SPFW->toText() + wildcard;
-            statement.addValue(Value(pattern), "'" + pattern + "'");
+            query.addValue(Value(pattern), "'" + pattern + "'");
         } else {
-            statement.addValue(*criterion.SPFW, criterion.SPFW->toText());
+            query.addValue(*criterion.SPFW, criterion.SPFW->toText());
         }
     }
     if (!criteria[0].SPF.isEmpty()) {
-        statement.add(" ORDER BY [" + criteria[0].SPF + "]");
+        query.add(" ORDER BY [" + criteria[0].SPF + "]");
         for (int k = 1; k < 4; ++k)
             if (!criteria[k].SPF.isEmpty())
-                statement.add(",[" + criteria[k].SPF + "]");
+                query.add(",[" + criteria[k].SPF + "]");
     }
-    report(statement);
+    report(query);
 
     ErrorHandler handler(DataErrorTitle);
     Recordset rows;
-    if (handler.step([&] { rows = open(statement); }) == ErrorHandler::Cancelled || !rows.IsOpen() || rows.IsEOF())
+    if (handler.step([&] { rows = open(query); }) == ErrorHandler::Cancelled || !rows.IsOpen() || rows.IsEOF())
         return false;
     IDKR.assign(rows.RecordCount(), 0);
     std::size_t i = 0;

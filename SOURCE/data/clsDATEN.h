@@ -199,8 +199,8 @@ private:
         std::array<QString, 3> ESPK;
         std::array<QString, 3> ESPKW;
     };
-    // A statement as reported (values in place) and as run (parameters).
-    struct Statement {
+    // A statement's text as reported (values in place) and as run (parameters).
+    struct Query {
         QString text;
         QString sql;
         std::vector<Value> parameters;
@@ -210,7 +210,7 @@ private:
 
     static KeyPairs keyPairs(const QString& SPI1, const Key& SPI1W, const QString& SPI2, const Key& SPI2W,
                              const QString& SPI3, const Key& SPI3W, const QString& SPI4, const Key& SPI4W);
-    static Statement selection(const Binding& binding, const QString& SPV, const KeyPairs& keys);
+    static Query selection(const Binding& binding, const QString& SPV, const KeyPairs& keys);
 
     Connection& connection() const { return *m_connection; }
     void setTextKey(int number, const QString& column);
@@ -220,8 +220,8 @@ private:
     const KeyPairs& reportSelection(const QString& SPV, const QString& SPI1, const Key& SPI1W, const QString& SPI2,
                                     const Key& SPI2W, const QString& SPI3, const Key& SPI3W, const QString& SPI4,
                                     const Key& SPI4W);
-    void report(const Statement& statement);
-    Recordset open(const Statement& statement);
+    void report(const Query& query);
+    Recordset open(const Query& query);
 
     bool SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values, const KeyPairs& selected);
     // SPALTESCHREIBEN that throws; m_element tells the value that failed.

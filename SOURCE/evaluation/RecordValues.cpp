@@ -16,8 +16,10 @@ RecordValues RecordValues::read(Connection& connection, std::int32_t id)
     e1.bind(1, Value(id));
     if (e1.step()) {
         record.KEN = e1.value(0, ColumnType::Text).toText();
-        record.RHS = e1.value(1, ColumnType::Single).toSingle();
-        record.RHW = e1.value(2, ColumnType::Single).toSingle();
+        // Null (the input form stores an empty density so) reads as 0, as
+        // the calculation reads it.
+        record.RHS = float(number(e1.value(1, ColumnType::Single)));
+        record.RHW = float(number(e1.value(2, ColumnType::Single)));
     }
 
     // Running numbers 0 to the highest I1; without rows one, as the sheet has.

@@ -6,6 +6,7 @@
 #include "RuntimeError.h"
 #include "Schema.h"
 #include "SystemEnvironment.h"
+#include "Transaction.h"
 #include "WorkingContext.h"
 
 #include <QDir>
@@ -97,12 +98,12 @@ void FrameProgram::writeSamplePresets(const QString& path)
         {"S01", 42.15f}, {"S02", 41.87f}, {"S03", 43.02f}, {"S04", 42.56f},
         {"A11", 18.34f}, {"A12", 18.71f}, {"Z7", 105.40f},
     };
-    connection.beginTransaction();
+    Transaction transaction(connection);
     std::int16_t number = 0;
     for (const auto& container : containers)
         connection.execute("INSERT INTO [VALDOR_V1] ([IDC],[CONT],[MC]) VALUES (?,?,?)",
                            {Value(number++), Value(container.name), Value(container.mass)});
-    connection.commit();
+    transaction.commit();
 }
 
 void FrameProgram::writeSampleProject(const QString& path)
@@ -139,7 +140,7 @@ void FrameProgram::writeSampleInformationSystem(const QString& path, const QStri
     Schema::createInfoSystemDatabase(path);
     Connection connection;
     connection.open(Connection::connectionString(path));
-    connection.beginTransaction();
+    Transaction transaction(connection);
     connection.execute("INSERT INTO [E0] ([ID],[QART],[PROJ],[QUELLE],[BEARBEITER],[DATUM]) VALUES (?,?,?,?,?,?)",
                        {Value(1), Value(std::int16_t(0)), Value(SiblingProject), Value("IG"), Value(responsible),
                         Value("01.12.26")});
@@ -147,7 +148,7 @@ void FrameProgram::writeSampleInformationSystem(const QString& path, const QStri
                        {Value(1), Value("S4-0.8"), Value("Sand, schluffig, Schurf S4 0,8 m")});
     connection.execute("INSERT INTO [E3] ([ID],[RHD],[WG],[EG]) VALUES (?,?,?,?)",
                        {Value(1), Value(1.62f), Value(11.3f), Value(0.636f)});
-    connection.commit();
+    transaction.commit();
 }
 
 void FrameProgram::writeProject(const QString& path, const std::vector<SampleRecord>& records)
@@ -158,7 +159,7 @@ void FrameProgram::writeProject(const QString& path, const std::vector<SampleRec
     const std::map<QString, float> masses = {{"S01", 42.15f}, {"S02", 41.87f}, {"S03", 43.02f},
                                              {"S04", 42.56f}, {"A11", 18.34f}, {"A12", 18.71f},
                                              {"Z7", 105.40f}};
-    connection.beginTransaction();
+    Transaction transaction(connection);
     for (const SampleRecord& record : records) {
         connection.execute("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT],[RHS],[RHW]) VALUES (?,?,?,?,?,?)",
                            {Value(record.id), Value(record.code), Value(record.comment),
@@ -181,5 +182,5 @@ void FrameProgram::writeProject(const QString& path, const std::vector<SampleRec
             connection.execute("INSERT INTO [G0] ([ID],[I1],[EINST]) VALUES (?,?,?)",
                                {Value(record.id), Value(setting++), Value(drawing)});
     }
-    connection.commit();
+    transaction.commit();
 }

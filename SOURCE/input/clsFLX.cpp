@@ -124,6 +124,8 @@ void clsFLX::setECBO(QComboBox* editor)
             return;
         editor->setEditable(true);
         editor->setInsertPolicy(QComboBox::NoInsert);
+        // The list offers; what is typed stays as typed ("S0" is no "S01").
+        editor->setCompleter(nullptr);
         editor->setEditText(QString());
         editor->hide();
         editor->installEventFilter(this);
@@ -478,6 +480,7 @@ void clsFLX::appendRow()
     grid.setCurrentCell(grid.Rows() - 1, grid.FixedCols());
     grid.setLeftCol(grid.FixedCols());
     NUMMERIEREN();
+    emit rowsEdited();
 }
 
 void clsFLX::commit()
@@ -498,9 +501,12 @@ void clsFLX::commit()
     }
     if (!text.isEmpty())
         text = formatted(text, m_esnr);
+    const bool changed = text != m_grid->TextMatrix(m_eznr, m_esnr);
     m_grid->setTextMatrix(m_eznr, m_esnr, text);
     editor->hide();
     m_grid->setFocus();
+    if (changed)
+        emit cellsEdited({{m_eznr, m_esnr, m_eznr, m_esnr}});
 }
 
 // Tabs between the cells of a row, a line end after each row but the last.
@@ -528,8 +534,13 @@ void clsFLX::paste()
     if (!data || !data->hasText())
         return;
     const QString text = data->text();
-    if (!text.isEmpty())
-        pasteRows(text);
+    if (text.isEmpty())
+        return;
+    // What the grid shows is what is stored: a paste into an emptied grid
+    // brings it back as "Zeile einfügen" does.
+    if (!m_grid->Enabled())
+        revive();
+    pasteRows(text);
 }
 
 // Rows end at "\r\n", "\n" or "\r" (the line end after the last row is no
@@ -563,24 +574,40 @@ void clsFLX::pasteRows(const QString& text)
     if (!single)
         rows.resize(std::min<std::size_t>(rows.size(), std::size_t(block.bottom - block.top + 1)));
 
-    GridUpdate update(grid);
-    const bool appended = block.top + int(rows.size()) > grid.Rows();
-    if (appended)
-        grid.setRows(block.top + int(rows.size()));
-    int r = block.top;
-    for (const QStringView row : rows) {
-        qsizetype from = 0;
-        for (int c = block.left; c <= block.right && from <= row.size(); ++c) {
-            qsizetype tab = row.indexOf(u'\t', from);
-            if (tab < 0)
-                tab = row.size();
-            grid.setTextMatrix(r, c, printable(row.mid(from, tab - from)));
-            from = tab + 1;
+    std::vector<Grid::Block> written;
+    written.reserve(rows.size());
+    {
+        GridUpdate update(grid);
+        const bool appended = block.top + int(rows.size()) > grid.Rows();
+        if (appended)
+            grid.setRows(block.top + int(rows.size()));
+        int r = block.top;
+        for (const QStringView row : rows) {
+            qsizetype from = 0;
+            int c = block.left;
+            for (; c <= block.right && from <= row.size(); ++c) {
+                qsizetype tab = row.indexOf(u'\t', from);
+                if (tab < 0)
+                    tab = row.size();
+                grid.setTextMatrix(r, c, printable(row.mid(from, tab - from)));
+                from = tab + 1;
+            }
+            if (c > block.left)
+                written.push_back({r, block.left, r, c - 1});
+            ++r;
         }
-        ++r;
+        if (appended)
+            NUMMERIEREN();
     }
-    if (appended)
-        NUMMERIEREN();
+    if (!written.empty())
+        emit cellsEdited(written);
+}
+
+void clsFLX::revive()
+{
+    m_grid->setBackColor(Grid::WindowBackground);
+    m_grid->setEnabled(true);
+    NUMMERIEREN();
 }
 
 void clsFLX::ZEILEEINFUEGEN()
@@ -590,15 +617,15 @@ void clsFLX::ZEILEEINFUEGEN()
             return;
         QtGridWidget& grid = *m_grid;
         if (!grid.Enabled()) {
-            grid.setBackColor(Grid::WindowBackground);
-            grid.setEnabled(true);
+            revive();
         } else {
             const int row = grid.Row();
             const int col = grid.Col();
             grid.insertRowAt(row);
             grid.setCurrentCell(row, col);
+            NUMMERIEREN();
         }
-        NUMMERIEREN();
+        emit rowsEdited();
     });
 }
 
@@ -618,6 +645,7 @@ void clsFLX::ZEILEENTFERNEN()
             grid.setBackColor(grid.BackColorFixed());
             grid.setEnabled(false);
         }
+        emit rowsEdited();
     });
 }
 

@@ -14,12 +14,16 @@
 // column's tooltip. Hosts call ZEILEEINFUEGEN / ZEILEENTFERNEN (after
 // EINFUEGEN(0)) for their row buttons, BEARBEITEN(-1) / EINFUEGEN(-1) for
 // copy and paste buttons, and EINFUEGEN(0) to commit an open editor before
-// they read the grid.
+// they read the grid. What the user changes through the editor is reported
+// by cellsEdited (typed, chosen or pasted cells) and rowsEdited (rows
+// appended, inserted or removed); loading and refreshing report nothing.
 //
 // Configuration order: EFLX, ETXT, EPIC, ECBO, ELSB (first: it resets the
 // other arrays), ELST1, ELST2, ELSTTT, ELCBO, ELSTYP, ELA, ELFORMAT,
 // SCHRIFTEINSTELLUNGEN, BESCHRIFTEN; AKTUALISIEREN after loading data.
+#include "Grid.h"
 #include "MarkupFonts.h"
+#include "QtGridWidget.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,7 +34,6 @@
 class PictureSurface;
 class QComboBox;
 class QLineEdit;
-class QtGridWidget;
 
 class clsFLX : public QObject {
     Q_OBJECT
@@ -97,6 +100,12 @@ public:
     // dialog: "."). Empty: the key types what it types.
     void setKeypadDecimal(const QString& text) { m_keypadDecimal = text; }
 
+signals:
+    // Cells the user wrote, one block per row (a committed editor whose text
+    // differs from its cell's, or what a paste wrote).
+    void cellsEdited(const std::vector<Grid::Block>& rows);
+    void rowsEdited();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -110,6 +119,8 @@ private:
     void commit();
     void paste();
     void pasteRows(const QString& text);
+    // An emptied grid becomes an ordinary one again, its blank row the one data row.
+    void revive();
     QString formatted(const QString& text, int col) const;
     void drawCaption(const QString& caption, double x, double y);
     void redrawHeaderSoon();

@@ -255,11 +255,14 @@ void mdiEINGABE::configureGrid()
     flx.BESCHRIFTEN();
     flx.AKTUALISIEREN();
 
-    connect(m_msgFLX, &QTableWidget::currentCellChanged, this, [this] {
-        EINGABEERGAENZEN();
-        containerChanged();
+    connect(m_msgFLX, &QTableWidget::currentCellChanged, this, &mdiEINGABE::EINGABEERGAENZEN);
+    connect(&flx, &clsFLX::cellsEdited, this, [this](const std::vector<Grid::Block>& rows) {
+        m_changed = true;
+        containerChanged(rows);
     });
-    connect(m_cboFLX, &QComboBox::editTextChanged, this, &mdiEINGABE::containerChanged);
+    connect(&flx, &clsFLX::rowsEdited, this, [this] { m_changed = true; });
+    for (QLineEdit* box : {m_txtKEN, m_txtKOM, m_txtRHS, m_txtRHW})
+        connect(box, &QLineEdit::textEdited, this, [this] { m_changed = true; });
     RowButtons::connect(flx, m_cmdH, m_cmdW);
     connect(m_cmdK, &QPushButton::clicked, this, [this] { m_FLX->BEARBEITEN(-1); });
     connect(m_cmdE, &QPushButton::clicked, this, [this] { m_FLX->EINFUEGEN(-1); });
@@ -295,17 +298,32 @@ void mdiEINGABE::EINGABEERGAENZEN()
     }
 }
 
-void mdiEINGABE::containerChanged()
+// Only the rows just changed: a mass stored with a record, or weighed anew
+// and typed after the container was chosen, stays as it is.
+void mdiEINGABE::containerChanged(const std::vector<Grid::Block>& rows)
 {
     QtGridWidget& grid = *m_msgFLX;
     GridUpdate update(grid);
-    for (int r = grid.FixedRows(); r < grid.Rows(); ++r) {
-        const QString container = grid.TextMatrix(r, ContainerCol);
-        // An empty name names no container.
-        for (std::size_t j = 0; j < m_containerNames.size(); ++j)
-            if (!container.isEmpty() && container == m_containerNames[j])
-                grid.setTextMatrix(r, MCCol, Value(m_containerMasses[j]).toText());
+    for (const Grid::Block& written : rows) {
+        if (written.left > ContainerCol || written.right < ContainerCol)
+            continue;
+        const bool massGiven = written.left <= MCCol && MCCol <= written.right;
+        for (int r = written.top; r <= written.bottom; ++r) {
+            if (massGiven && !grid.TextMatrix(r, MCCol).isEmpty())
+                continue;
+            const QString container = grid.TextMatrix(r, ContainerCol);
+            // An empty name names no container; names compare with case.
+            for (std::size_t j = 0; j < m_containerNames.size(); ++j)
+                if (!container.isEmpty() && container == m_containerNames[j])
+                    grid.setTextMatrix(r, MCCol, Value(m_containerMasses[j]).toText());
+        }
     }
+}
+
+bool mdiEINGABE::unsavedInput()
+{
+    m_FLX->EINFUEGEN(0);
+    return m_changed;
 }
 
 // Code check ------------------------------------------------------------------

@@ -4,6 +4,8 @@
 // dimensions. Nothing is written before OK; the command panel "OK" calls it
 // with the record's ID inside one transaction. Its texts are German in both
 // languages.
+#include "Grid.h"
+
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -34,10 +36,13 @@ public:
     // everything was written. The caller owns the transaction around it.
     bool OK(std::int32_t AKTID);
     // Fills in what the input leaves to the program: the water density,
-    // container masses and volumes.
+    // the masses of rows without one (0) and volumes.
     void EINGABEERGAENZEN();
-    // Writes the preset mass of each row's container into its mC cell.
-    void containerChanged();
+    // Whether the form holds input that is not stored: anything typed,
+    // chosen, pasted, or rows added or removed since it was loaded. What is
+    // still being typed over a cell counts: it is committed first, as OK
+    // would.
+    bool unsavedInput();
     // The code check: an empty or blank code is reported and the focus goes
     // back to txtKEN. True when the code is given.
     bool checkCode();
@@ -80,6 +85,9 @@ private:
     void Form_Load();
     void readPresets();
     void configureGrid();
+    // The rows whose container the user just typed, chose or pasted get the
+    // container's preset mass in mC, unless the same paste gave them one.
+    void containerChanged(const std::vector<Grid::Block>& rows);
     // The row checks before saving: they warn and never stop the save.
     void checkRows();
     void layOut();
@@ -110,4 +118,5 @@ private:
     PictureSurface* m_picFLX;
     std::unique_ptr<clsFLX> m_FLX;
     bool m_checkingCode = false;
+    bool m_changed = false;
 };

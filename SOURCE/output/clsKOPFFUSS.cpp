@@ -4,6 +4,7 @@
 #include "ErrorHandler.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 clsKOPFFUSS::clsKOPFFUSS()
 {
@@ -57,6 +58,32 @@ void clsKOPFFUSS::TEXT(double x, double y, const QString& text, int halign, int 
     handler.step([&] { m_drawer.draw(*m_output, m_fonts, x, y, text, halign, valign); });
 }
 
+void clsKOPFFUSS::typedText(double x, double y, const QString& text, int valign)
+{
+    if (!text.contains('{')) {
+        TEXT(x, y, text, 0, valign);
+        return;
+    }
+    ErrorHandler handler("Sub TEXT, Klassenmodul clsGRAFIK", ErrorHandler::German);
+    handler.step([&] {
+        DrawingSurface& out = *m_output;
+        const SurfaceFont captured = out.font();
+        const double height = out.textHeight(text);
+        out.setFont(m_fonts.slot(MarkupFonts::Plain));
+        out.setCurrentX(x);
+        out.setCurrentY(valign == 2 ? y - height : valign == 1 ? y - height / 2 : y);
+        out.print(text);
+        out.setFont(captured);
+    });
+}
+
+QString clsKOPFFUSS::shortDate(const QDate& date)
+{
+    static const QRegularExpression twoDigitYear("(?<!y)yy(?!y)");
+    const QLocale locale;
+    return locale.toString(date, locale.dateFormat(QLocale::ShortFormat).replace(twoDigitYear, "yyyy"));
+}
+
 QString clsKOPFFUSS::codesText(const QString& label, double available) const
 {
     const auto fits = [&](const QString& codes) { return m_output->textWidth(label + " " + codes) <= available; };
@@ -104,17 +131,17 @@ void clsKOPFFUSS::KOPFFUSSZEILE()
         [&] {
             h10 = out.textHeight(codes);
             if (!codes.isEmpty())
-                TEXT(L, T + 9 / m_yFactor, label + " " + codes, 0, 0);
+                typedText(L, T + 9 / m_yFactor, label + " " + codes, 0);
         },
         [&] {
             if (!m_kommentar.isEmpty())
-                TEXT(L, T + 9 / m_yFactor + 1.5 * h10, m_kommentar, 0, 0);
+                typedText(L, T + 9 / m_yFactor + 1.5 * h10, m_kommentar, 0);
         },
         [&] {
             const double y = T + h16 - h10;
             const QString project = "Projekt " + m_projekt;
             const double xP = W - R - out.textWidth(project);
-            TEXT(xP, y, project, 0, 0);
+            typedText(xP, y, project, 0);
             if (m_ebokfs) {
                 const QString page = "Seite " + QString::number(m_seite) + "/" + QString::number(m_seitenanzahl);
                 TEXT(xP - out.textWidth(QString(15, ' ') + page), y, page, 0, 0);
@@ -134,9 +161,9 @@ void clsKOPFFUSS::KOPFFUSSZEILE()
         [&] {
             const double yF = H - B;
             const double xC = (L + W - R - out.textWidth(m_copyright)) / 2;
-            TEXT(xC, yF, QLocale().toString(m_datum, QLocale::ShortFormat), 1, 2);
+            TEXT(xC, yF, shortDate(m_datum), 1, 2);
             TEXT(xC, yF + lh, m_uhrzeit.toString("hh:mm"), 1, 2);
         },
-        [&] { TEXT(L, H - B, "Bearbeiter: " + m_bearbeiter, 0, 2); },
+        [&] { typedText(L, H - B, "Bearbeiter: " + m_bearbeiter, 2); },
     });
 }

@@ -55,6 +55,13 @@ private:
     void SCHRIFTEINSTELLUNGEN(const QString& name, short size, bool bold, bool underline, bool italic,
                               std::int32_t colour);
     void TEXT(double x, double y, const QString& text, int halign, int valign);
+    // A text somebody typed (a code, the comment, the project, the
+    // responsible person), left-aligned: printed as it stands, braces and
+    // all, never read as markup.
+    void typedText(double x, double y, const QString& text, int valign);
+    // The locale's short date with the year in four digits: a result sheet
+    // is a dated record.
+    static QString shortDate(const QDate& date);
 
     DrawingSurface* m_output = nullptr;
     QSizeF m_frameMm;

@@ -8,9 +8,10 @@
 class QDialog;
 
 // The print dialog's pages and destination. The caller fills the page
-// limits and the proposed range; the dialog says whether the user kept
-// "all pages" or chose a range, and where the document goes: the chosen
-// printer, or a PDF file the user named when there is no printer.
+// limits, the proposed range and the proposed PDF file; the dialog says
+// whether the user kept "all pages" or chose a range, and where the
+// document goes: the chosen printer, or a PDF file the user named when there
+// is no printer (a file that exists only once the user agreed to replace it).
 struct PrintRequest {
     int minPage = 1;
     int maxPage = 1;
@@ -18,7 +19,7 @@ struct PrintRequest {
     int toPage = 1;
     bool allPages = true;
     QString printerName;   // empty: write the PDF file pdfPath
-    QString pdfPath;
+    QString pdfPath;       // proposed, then chosen
 };
 
 // Button, icon and answer codes of the message box, with the classic values.

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <filesystem>
+#include <sys/stat.h>
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
@@ -109,6 +110,20 @@ void FileSystem::deleteFile(const QString& path)
         throw RuntimeError::concerning(RuntimeError::FileNotFound, path);
     if (!QFile::remove(path))
         throw RuntimeError::concerning(RuntimeError::PermissionDenied, path);
+}
+
+bool FileSystem::sameFile(const QString& first, const QString& second)
+{
+    const auto identity = [](const QString& path, struct stat& status) {
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0;
+    };
+    struct stat a {}, b {};
+    const bool firstThere = identity(first, a);
+    const bool secondThere = identity(second, b);
+    if (firstThere || secondThere)
+        return firstThere && secondThere && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return QFileInfo(first).fileName() == QFileInfo(second).fileName()
+        && sameFile(QFileInfo(first).absolutePath(), QFileInfo(second).absolutePath());
 }
 
 qint64 FileSystem::fileSize(const QString& path)

@@ -21,6 +21,10 @@ public:
     static void deleteFile(const QString& path);
     static qint64 fileSize(const QString& path);
     static QString parentFolder(const QString& path);
+    // Whether two paths name the same file, however spelt (through "..", a
+    // symbolic or a hard link): the same device and inode; for files not
+    // there yet, the same name in the same folder.
+    static bool sameFile(const QString& first, const QString& second);
     // Joins a folder and a name with the platform's separator.
     static QString join(const QString& folder, const QString& name);
 };

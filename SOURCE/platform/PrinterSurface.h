@@ -30,8 +30,9 @@ public:
 
     // Prints on the named printer instead; before the first output only.
     void usePrinter(const QString& printerName);
-    // Whether the printer or the file reported a failure.
-    bool hasFailed() const { return m_printer.printerState() == QPrinter::Error; }
+    // Whether the printer or the file reported a failure, or the PDF file
+    // was not whole when the document ended (it is then removed).
+    bool hasFailed() const { return m_cutShort || m_printer.printerState() == QPrinter::Error; }
 
     bool isPdf() const { return m_printer.outputFormat() == QPrinter::PdfFormat; }
     QString outputFileName() const { return m_printer.outputFileName(); }
@@ -44,7 +45,8 @@ public:
     // Whether the document holds output already (it starts with the first).
     bool hasOutput() const { return m_painter.isActive(); }
     void newPage();
-    // Ends the document and sends it to the printer (or closes the file).
+    // Ends the document and sends it to the printer (or closes the file and
+    // reads it back: a PDF that is not whole is removed, see hasFailed()).
     void endDoc();
     // Discards the document.
     void killDoc();
@@ -61,4 +63,5 @@ private:
     QPrinter m_printer;
     QSizeF m_sizeMm;
     QPainter m_painter;
+    bool m_cutShort = false;
 };

@@ -1,24 +1,24 @@
 #include "Twips.h"
 
-#include <QWidget>
+#include <QPaintDevice>
 #include <cmath>
 
-int Twips::toPixelsX(double twips, const QWidget* widget)
+int Twips::toPixelsX(double twips, const QPaintDevice* device)
 {
-    return int(std::lround(twips * widget->logicalDpiX() / PerInch));
+    return int(std::lround(twips * device->logicalDpiX() / PerInch));
 }
 
-int Twips::toPixelsY(double twips, const QWidget* widget)
+int Twips::toPixelsY(double twips, const QPaintDevice* device)
 {
-    return int(std::lround(twips * widget->logicalDpiY() / PerInch));
+    return int(std::lround(twips * device->logicalDpiY() / PerInch));
 }
 
-double Twips::fromPixelsX(int pixels, const QWidget* widget)
+double Twips::fromPixelsX(int pixels, const QPaintDevice* device)
 {
-    return pixels * PerInch / widget->logicalDpiX();
+    return pixels * PerInch / device->logicalDpiX();
 }
 
-double Twips::fromPixelsY(int pixels, const QWidget* widget)
+double Twips::fromPixelsY(int pixels, const QPaintDevice* device)
 {
-    return pixels * PerInch / widget->logicalDpiY();
+    return pixels * PerInch / device->logicalDpiY();
 }

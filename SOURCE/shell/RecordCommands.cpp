@@ -18,6 +18,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <limits>
+
+namespace {
+const QString DataErrorTitle = QStringLiteral("Datenfehler");
+}
 
 RecordCommands::RecordCommands(frmMAIN& main) : QObject(&main), m_main(main)
 {
@@ -200,11 +205,23 @@ std::optional<std::int32_t> RecordCommands::recordIdFor(const QString& code, boo
     // The multiple-evaluation pseudo-record (ID 0) is no record a code can name.
     Recordset found(connection, "SELECT * FROM [E1] WHERE [KEN]=? AND [ID]>0", {Value(code)});
     existing = !found.IsEOF();
+    const WorkingContext& context = m_main.context();
     if (!existing) {
         Recordset last(connection, "SELECT * FROM [E1] ORDER BY [ID] Desc");
-        return last.IsEOF() ? 1 : last.Field("ID").toLong() + 1;
+        if (last.IsEOF())
+            return 1;
+        const std::int32_t highest = last.Field("ID").toLong();
+        if (highest < std::numeric_limits<std::int32_t>::max())
+            return highest + 1;
+        // There is no number after the highest one: nothing is written.
+        const QString number = QString::number(highest);
+        DialogService::instance().msgBox(
+            context.text("Die höchste Datensatznummer " + number
+                             + " ist vergeben: ein neuer Datensatz kann nicht gespeichert werden!",
+                         "The highest file number " + number + " is in use: a new file cannot be saved!"),
+            Msg::OkOnly | Msg::Exclamation, DataErrorTitle);
+        return std::nullopt;
     }
-    const WorkingContext& context = m_main.context();
     const int answer = DialogService::instance().msgBox(
         context.text("Soll der vorhandene Datensatz " + code + " überschrieben werden?",
                      "Do you want to overwrite the file" + code + "?"),
@@ -234,8 +251,20 @@ bool RecordCommands::store(std::int32_t id, bool existing)
     });
 }
 
+bool RecordCommands::mayDiscardInput(const QString& title)
+{
+    if (!m_input || !m_input->unsavedInput())
+        return true;
+    const QString question = m_main.context().text("Änderungen verwerfen?", "Discard changes?");
+    // No is the default: Enter alone keeps what was typed.
+    return DialogService::instance().msgBox(question, Msg::YesNo | Msg::Question | Msg::DefaultButton2, title)
+           == Msg::Yes;
+}
+
 void RecordCommands::panelABBRECHEN()
 {
+    if (!mayDiscardInput(m_main.panel(9)->text()))
+        return;
     WaitCursor hourglass;
     unloadInputForm();
     enterStart();

@@ -30,8 +30,12 @@ public:
     void mnuLOESCHEN_Click();
     // Panel 8: stores the input and ends it.
     void panelOK();
-    // Panel 9: discards the input.
+    // Panel 9: discards the input, asking first when it holds changes.
     void panelABBRECHEN();
+    // Whether the open input may be given up: true when there is none or it
+    // holds no changes, else the user's answer to "Änderungen verwerfen?"
+    // (a message titled title, No the default). No keeps the form as it is.
+    bool mayDiscardInput(const QString& title);
 
 private:
     // Shows the selection dialog in the mode; true when it ended with OK.
@@ -40,7 +44,8 @@ private:
     void unloadInputForm();
     void enterStart();
     // The ID the input is stored under, asking before an existing record is
-    // overwritten; nothing when the user keeps it. existing tells which.
+    // overwritten; nothing when the user keeps it, or when a new record
+    // would need a number beyond the highest one. existing tells which.
     std::optional<std::int32_t> recordIdFor(const QString& code, bool& existing);
     // Writes the input under the ID in one transaction; false when nothing
     // was stored.

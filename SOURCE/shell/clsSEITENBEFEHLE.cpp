@@ -1,5 +1,6 @@
 #include "clsSEITENBEFEHLE.h"
 
+#include "Clock.h"
 #include "DialogService.h"
 #include "EventWait.h"
 #include "FileSystem.h"
@@ -9,20 +10,18 @@
 #include "StatusPanel.h"
 #include "SystemEnvironment.h"
 #include "WaitCursor.h"
+#include "WorkingContext.h"
 #include "frmANZEIGEN.h"
 #include "frmMAIN.h"
 #include "mdiAUTOSTART.h"
 
-#include <QDateTime>
-#include <QDir>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -75,6 +74,37 @@ void checkFileName(const QString& name)
     if (name.contains('/') || name.contains('\\') || name == "." || name == "..")
         throw RuntimeError(RuntimeError::BadFileNameOrNumber);
 }
+
+// A record code as part of a file name: a character no file name may hold
+// becomes "_".
+QString fileNameOf(const QString& code)
+{
+    QString name = code;
+    for (QChar& c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 0x20)
+            c = '_';
+    return name;
+}
+
+// The first of stem-1, stem-2, ... (with the extension) that names no file in the folder.
+QString firstFreeNumber(const QString& folder, const QString& stem, const QString& extension)
+{
+    int number = 1;
+    while (FileSystem::fileExists(FileSystem::join(folder, stem + "-" + QString::number(number) + extension)))
+        ++number;
+    return stem + "-" + QString::number(number);
+}
+
+// The input box has closed, but the windows it covered show it until they
+// are painted again: they are painted before the screen is photographed.
+void repaintWindows()
+{
+    EventWait::doEvents();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            window->repaint();
+    EventWait::doEvents();
+}
 }
 
 clsSEITENBEFEHLE::clsSEITENBEFEHLE(frmMAIN& main)
@@ -112,6 +142,9 @@ void clsSEITENBEFEHLE::drucken()
     PrintRequest request;
     request.maxPage = std::max(1, n);
     request.fromPage = request.toPage = k;
+    // Without a printer the pages become a PDF file, proposed in the project
+    // folder under the record's code.
+    request.pdfPath = FileSystem::join(projectFolder(), recordFileName() + ".pdf");
     if (!DialogService::instance().printDialog(request))
         throw RuntimeError(RuntimeError::CommonDialogCancelled);
     WaitCursor hourglass;
@@ -140,12 +173,25 @@ QString clsSEITENBEFEHLE::copyFolder() const
     return FileSystem::join(FileSystem::join(m_main.context().PROJEKTSPFAD(), m_main.panel(2)->text()), "JPG");
 }
 
+QString clsSEITENBEFEHLE::projectFolder() const
+{
+    return FileSystem::parentFolder(m_main.context().projectDatabasePath());
+}
+
+QString clsSEITENBEFEHLE::recordFileName() const
+{
+    // Several active records show as the first code followed by ",...".
+    return fileNameOf(m_main.panel(6)->text().section(',', 0, 0));
+}
+
 void clsSEITENBEFEHLE::kopie()
 {
     const QString folder = copyFolder();
     if (!FileSystem::folderExists(folder))
         FileSystem::createFolder(folder);
-    const QString proposed = m_main.panel(6)->text() + "-1";
+    // The next number after the copies there are: a copy replaces another
+    // one only when the user names it and says so.
+    const QString proposed = firstFreeNumber(folder, fileNameOf(m_main.panel(6)->text()), ".bmp");
     const QString answer = DialogService::instance().inputBox(
         QString::fromUtf8("Bitte bestätigen oder ändern Sie den Dateinamen. Vorgabe: ") + folder + "/" + proposed
             + ".bmp",
@@ -153,11 +199,21 @@ void clsSEITENBEFEHLE::kopie()
     if (answer.isEmpty())
         return;
     checkFileName(answer);
+    const QString target = FileSystem::join(folder, answer + ".bmp");
+    if (FileSystem::fileExists(target)) {
+        const WorkingContext& context = m_main.context();
+        const int replace = DialogService::instance().msgBox(
+            context.text("Die Datei " + target + " existiert bereits. Soll sie ersetzt werden?",
+                         "The file " + target + " already exists. Do you want to replace it?"),
+            Msg::YesNo | Msg::Question, "KOPIE");
+        if (replace != Msg::Yes)
+            return;
+    }
     WaitCursor hourglass;
+    repaintWindows();
     QScreen* screen = QGuiApplication::primaryScreen();
     const QPixmap shot = screen ? screen->grabWindow(0) : QPixmap();
     EventWait::doEvents();
-    const QString target = FileSystem::join(folder, answer + ".bmp");
     PartFile part(target);
     if (shot.isNull() || !shot.save(part.path(), "BMP"))
         throw RuntimeError::concerning(RuntimeError::PathFileAccessError, target);
@@ -182,17 +238,13 @@ void clsSEITENBEFEHLE::word()
         document.addResource(QTextDocument::ImageResource, QUrl(resource), picture.image);
         QTextImageFormat image;
         image.setName(resource);
-        // Shown at its size on the screen, in points of the document.
-        image.setWidth(picture.image.width() * 72.0 / picture.image.logicalDpiX());
-        image.setHeight(picture.image.height() * 72.0 / picture.image.logicalDpiY());
+        // At its size on the screen: the document writer counts 96 pixels to the inch.
+        image.setWidth(picture.image.width() * 96.0 / picture.image.logicalDpiX());
+        image.setHeight(picture.image.height() * 96.0 / picture.image.logicalDpiY());
         cursor.insertImage(image);
         cursor.insertBlock();
     }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!FileSystem::folderExists(folder))
-        folder = QDir::tempPath();
-    const QString target = FileSystem::join(
-        folder, page->pageName() + "-" + QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss") + ".odt");
+    const QString target = documentPath();
     {
         PartFile part(target);
         QTextDocumentWriter writer(part.path(), "odf");
@@ -200,8 +252,27 @@ void clsSEITENBEFEHLE::word()
             throw RuntimeError::concerning(RuntimeError::PathFileAccessError, target);
         part.commit();
     }
-    if (!m_main.environment().openDocument(target))
-        throw RuntimeError::concerning(RuntimeError::CannotCreateObject, "no application opens " + target);
+    if (!m_main.environment().openDocument(target)) {
+        // The document is written all the same: the user is told where it is.
+        DialogService::instance().msgBox(
+            m_main.context().text("Das Dokument ist gespeichert unter " + target
+                                      + ".\nEs gibt kein Programm, das es öffnet.",
+                                  "The document has been saved as " + target
+                                      + ".\nThere is no application to open it."),
+            Msg::OkOnly | Msg::Information, m_main.panel(13)->text());
+    }
+}
+
+QString clsSEITENBEFEHLE::documentPath() const
+{
+    // The record's code and the time; a second document within the same
+    // second is numbered on.
+    const QString folder = projectFolder();
+    const QString stem = recordFileName() + "-" + Clock::instance().now().toString("yyyyMMdd-hhmmss");
+    QString name = stem;
+    for (int number = 2; FileSystem::fileExists(FileSystem::join(folder, name + ".odt")); ++number)
+        name = stem + "-" + QString::number(number);
+    return FileSystem::join(folder, name + ".odt");
 }
 
 void clsSEITENBEFEHLE::schliessen()

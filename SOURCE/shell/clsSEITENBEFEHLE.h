@@ -2,7 +2,7 @@
 // clsSEITENBEFEHLE: the page commands of the status-bar panels 10 to 15 —
 // show another page, print the loaded pages, save a screen copy, hand the
 // page's pictures on in a text document, AutoCAD (no action) and close the
-// pages.
+// pages. Files they write never replace another one unasked.
 #include <QList>
 #include <QString>
 
@@ -29,7 +29,14 @@ public:
 
     // The folder of the screen copies: PROJEKTSPFAD/<project>/JPG.
     QString copyFolder() const;
+    // The project's folder, where printed and transferred pages are proposed.
+    QString projectFolder() const;
 
 private:
+    // The code of the (first) active record as a file name.
+    QString recordFileName() const;
+    // A new document in the project folder, named after the record and the time.
+    QString documentPath() const;
+
     frmMAIN& m_main;
 };

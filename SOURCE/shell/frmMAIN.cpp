@@ -267,7 +267,20 @@ QMenu* frmMAIN::menu(const QString& name) const
 QString frmMAIN::caption(const QString& name) const
 {
     const QAction* item = action(name);
-    return item ? item->text() : QString();
+    return item ? withoutAcceleratorMarker(item->text()) : QString();
+}
+
+QString frmMAIN::withoutAcceleratorMarker(const QString& caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&')
+            text += caption[i];
+        else if (i + 1 < caption.size() && caption[i + 1] == '&')
+            text += caption[++i];
+    }
+    return text;
 }
 
 void frmMAIN::setState(State state)
@@ -441,6 +454,11 @@ void frmMAIN::closeEvent(QCloseEvent* event)
         return;
     }
     if (!m_ended) {
+        // A typed record is not given up without a question (Alt+Q, "Schließen").
+        if (mode != UnloadMode::Windows && m_records && !m_records->mayDiscardInput(caption("mnuBEENDEN"))) {
+            event->ignore();
+            return;
+        }
         if (!Form_QueryUnload(mode)) {
             event->ignore();
             return;

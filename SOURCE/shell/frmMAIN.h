@@ -68,8 +68,10 @@ public:
     // A menu or menu item by its name; for a menu, the item that opens it.
     QAction* action(const QString& name) const;
     QMenu* menu(const QString& name) const;
-    // The caption of a menu item in the current language, as shown.
+    // The caption of a menu item in the current language as a title shows
+    // it: without the accelerator marker "&" ("&&" stands for one "&").
     QString caption(const QString& name) const;
+    static QString withoutAcceleratorMarker(const QString& caption);
 
     // The mode and result of the record-selection and exchange dialogs.
     QString Tag;

@@ -6,6 +6,7 @@
 // container, so many pages that they reach the file before the end, and the
 // run breaks off there.
 #include "Connection.h"
+#include "Transaction.h"
 #include "Value.h"
 
 #include <QFile>
@@ -20,18 +21,18 @@ inline void leaveHotJournal(const QString& path)
         connection.open(Connection::connectionString(path));
         connection.execute("DELETE FROM [E1] WHERE [ID]=2");
         connection.execute("DELETE FROM [E2] WHERE [ID]=2");
-        connection.beginTransaction();
+        Transaction filling(connection);
         for (int i = 0; i < 400; ++i)
             connection.execute("INSERT INTO [E2] ([ID],[I1],[CONT]) VALUES (?,?,?)",
                                {Value(3 + i), Value(std::int16_t(0)), Value(QString(200, 'x'))});
-        connection.commit();
+        filling.commit();
         connection.execute("PRAGMA cache_size=1");
-        connection.beginTransaction();
+        Transaction halfDone(connection);
         connection.execute("UPDATE [E2] SET [CONT]='halb'");
         QVERIFY(QFile::exists(path + "-journal"));
         QVERIFY(QFile::copy(path, crashed));
         QVERIFY(QFile::copy(path + "-journal", crashed + "-journal"));
-        connection.rollback();
+        halfDone.rollback();
     }
     QVERIFY(QFile::remove(path));
     QVERIFY(QFile::rename(crashed, path));

@@ -1,6 +1,7 @@
 #include "SampleRecords.h"
 
 #include "Connection.h"
+#include "Transaction.h"
 
 SampleSpecimen workedExample()
 {
@@ -16,7 +17,7 @@ void clearRecords(Connection& connection)
 void addRecord(Connection& connection, std::int32_t id, const QString& code, float rhs, float rhw,
                const QList<SampleSpecimen>& specimens, bool active, const QString& comment)
 {
-    connection.beginTransaction();
+    Transaction transaction(connection);
     connection.execute("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT],[RHS],[RHW]) VALUES (?,?,?,?,?,?)",
                        {Value(id), Value(code), comment.isNull() ? Value::null() : Value(comment), Value(active),
                         Value(rhs), Value(rhw)});
@@ -24,5 +25,5 @@ void addRecord(Connection& connection, std::int32_t id, const QString& code, flo
     for (const SampleSpecimen& s : specimens)
         connection.execute("INSERT INTO [E2] ([ID],[I1],[M1],[M2],[MC],[D],[H],[V]) VALUES (?,?,?,?,?,?,?,?)",
                            {Value(id), Value(number++), s.M1, s.M2, s.MC, s.D, s.H, s.V});
-    connection.commit();
+    transaction.commit();
 }

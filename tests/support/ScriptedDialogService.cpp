@@ -33,6 +33,7 @@ void ScriptedDialogService::clear()
 {
     m_answers.clear();
     m_inputs.clear();
+    m_inputHandlers.clear();
     m_dialogs.clear();
     m_prints.clear();
     m_colors.clear();
@@ -42,7 +43,7 @@ void ScriptedDialogService::clear()
 int ScriptedDialogService::msgBox(const QString& text, int style, const QString& title,
                                   const QString& helpFile, int helpContext)
 {
-    m_shown << Shown{Shown::Message, text, style, title, helpFile, helpContext};
+    m_shown << Shown{Shown::Message, text, style, title, helpFile, helpContext, {}};
     if (!m_answers.empty()) {
         const int answer = m_answers.front();
         m_answers.pop_front();
@@ -58,8 +59,13 @@ int ScriptedDialogService::msgBox(const QString& text, int style, const QString&
 
 QString ScriptedDialogService::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    Q_UNUSED(defaultText);
-    m_shown << Shown{Shown::Input, prompt, 0, title, {}, 0};
+    m_shown << Shown{Shown::Input, prompt, 0, title, {}, 0, defaultText};
+    if (!m_inputHandlers.empty()) {
+        auto handler = std::move(m_inputHandlers.front());
+        m_inputHandlers.pop_front();
+        const Shown shown = m_shown.back();   // the handler may show more
+        return handler(shown);
+    }
     if (m_inputs.empty())
         return QString();
     const QString text = m_inputs.front();
@@ -69,7 +75,7 @@ QString ScriptedDialogService::inputBox(const QString& prompt, const QString& ti
 
 int ScriptedDialogService::exec(QDialog& dialog)
 {
-    m_shown << Shown{Shown::Dialog, dialog.objectName(), 0, dialog.windowTitle(), {}, 0};
+    m_shown << Shown{Shown::Dialog, dialog.objectName(), 0, dialog.windowTitle(), {}, 0, {}};
     if (m_dialogs.empty())
         return QDialog::Rejected;
     auto handler = std::move(m_dialogs.front());
@@ -82,7 +88,7 @@ bool ScriptedDialogService::printDialog(PrintRequest& request)
     m_shown << Shown{Shown::Print,
                      QString("%1 %2 %3 %4").arg(request.minPage).arg(request.maxPage).arg(request.fromPage).arg(
                          request.toPage),
-                     0, {}, {}, 0};
+                     0, {}, {}, 0, request.pdfPath};
     if (m_prints.empty())
         return false;
     const PrintAnswer answer = m_prints.front();
@@ -99,7 +105,7 @@ bool ScriptedDialogService::printDialog(PrintRequest& request)
 
 std::int32_t ScriptedDialogService::chooseColor(std::int32_t initial, const QString& title, bool& ok)
 {
-    m_shown << Shown{Shown::Color, QString::number(initial), 0, title, {}, 0};
+    m_shown << Shown{Shown::Color, QString::number(initial), 0, title, {}, 0, {}};
     std::optional<std::int32_t> answer;
     if (!m_colors.empty()) {
         answer = m_colors.front();

@@ -22,6 +22,7 @@ public:
         QString title;
         QString helpFile;
         int helpContext = 0;
+        QString proposal;   // the input box's preset text; the print dialog's proposed PDF file
         int buttons() const { return style & 7; }
         int icon() const { return style & 0x70; }
     };
@@ -32,6 +33,9 @@ public:
     // Queue answers for the next message boxes, input boxes and dialogs.
     void answer(int msgAnswer) { m_answers.push_back(msgAnswer); }
     void answerInput(const QString& text) { m_inputs.push_back(text); }
+    // Answers the next input box with what the handler returns for it (the
+    // shown prompt, title and preset); it may act on the screen meanwhile.
+    void handleInput(std::function<QString(const Shown&)> handler) { m_inputHandlers.push_back(std::move(handler)); }
     void handleDialog(std::function<int(QDialog&)> handler) { m_dialogs.push_back(std::move(handler)); }
     // The print dialog's answer: all pages or the range from-to, into the
     // PDF file pdfPath; unanswered print dialogs are cancelled.
@@ -66,6 +70,7 @@ private:
 
     std::deque<int> m_answers;
     std::deque<QString> m_inputs;
+    std::deque<std::function<QString(const Shown&)>> m_inputHandlers;
     std::deque<std::function<int(QDialog&)>> m_dialogs;
     std::deque<PrintAnswer> m_prints;
     std::deque<std::optional<std::int32_t>> m_colors;

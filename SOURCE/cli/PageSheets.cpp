@@ -5,7 +5,7 @@
 #include "mdiSEITE1.h"
 
 PageSheets::PageSheets(WorkingContext& context, const QString& pdfPath)
-    : m_host(context), m_pdfPath(pdfPath), m_printer(pdfPath, false)
+    : m_host(context), m_printer(pdfPath, false)
 {
 }
 
@@ -29,7 +29,8 @@ void PageSheets::printMultiple()
 
 void PageSheets::finish()
 {
+    // A document the file did not take whole is gone already.
     m_printer.endDoc();
     if (m_printer.hasFailed())
-        throw RuntimeError::concerning(RuntimeError::PathFileAccessError, m_pdfPath);
+        throw RuntimeError(RuntimeError::PathFileAccessError);
 }

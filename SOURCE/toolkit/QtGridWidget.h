@@ -4,12 +4,15 @@
 // header, which stays in place when the rows scroll. A fixed column (at most
 // one: the running-number column) is the table's vertical header, which
 // stays in place when the columns scroll and cannot be selected or edited.
-// Widths and heights are in twips. The cells are never edited in place: the
+// Widths and heights are in twips; a column is at least as wide as set and
+// grows to show its widest text whole. The cells are never edited in place: the
 // grid reports typed characters, clicks, double-clicks, scrolling and mouse
 // movement, and the grid editor (clsFLX) does the rest.
 #include "Grid.h"
 
+#include <QFontMetrics>
 #include <QTableWidget>
+#include <array>
 #include <vector>
 
 class QtGridWidget : public QTableWidget, public Grid {
@@ -99,6 +102,9 @@ protected:
 private:
     // Table column of a scrollable grid column.
     int tableCol(int col) const { return col - m_fixedCols; }
+    // The width a text needs in a cell, in pixels; widens a table column to it.
+    int textPixels(const QString& text) const;
+    void fitColumn(int column, const QString& text);
     void applyBackColor();
 
     int m_fixedCols = 0;
@@ -108,6 +114,8 @@ private:
     QString m_cornerText;   // row 0 of the fixed column
     std::vector<QString> m_fixedTexts;   // its data rows
     std::vector<Qt::Alignment> m_alignments;   // per table column
+    QFontMetrics m_metrics{QFont()};
+    std::array<double, 128> m_asciiAdvances{};   // of the characters in the cells' font
     class Delegate;
     class FixedColumn;
 };

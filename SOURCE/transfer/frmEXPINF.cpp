@@ -6,6 +6,7 @@
 #include "ErrorHandler.h"
 #include "Recordset.h"
 #include "RuntimeError.h"
+#include "Transaction.h"
 #include "WaitCursor.h"
 #include "WorkingContext.h"
 
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 const QString Title = QStringLiteral("Export Informationssystem");
@@ -267,8 +269,9 @@ void frmEXPINF::DATENSATZUEBERNEHMEN(QListWidget* left, QListWidget* right)
     const auto strictly = [&](const std::function<void()>& body) {
         return handler.step(body) == ErrorHandler::Succeeded;
     };
-    Connection& database = m_infoRecords->database();
-    bool whole = strictly([&] { database.beginTransaction(); });
+    // The export reaches the information system whole or not at all.
+    std::optional<Transaction> transaction;
+    bool whole = strictly([&] { transaction.emplace(m_infoRecords->database()); });
     if (whole && target.isNew) {
         const std::int32_t largest = largestId();
         whole = largest >= 0 && strictly([&] {
@@ -283,9 +286,10 @@ void frmEXPINF::DATENSATZUEBERNEHMEN(QListWidget* left, QListWidget* right)
     setProgress(100);
     Value code;
     whole = whole && (!target.isNew || m_infoRecords->DTVV("KEN", code));
-    whole = whole && strictly([&] { database.commit(); });
+    whole = whole && strictly([&] { transaction->commit(); });
     if (!whole) {
-        handler.step([&] { database.rollback(); });
+        if (transaction)
+            handler.step([&] { transaction->rollback(); });
     } else if (target.isNew) {
         auto* entry = new QListWidgetItem(code.toText(), right);
         entry->setData(Qt::UserRole, target.id);

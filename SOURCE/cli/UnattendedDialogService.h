@@ -2,10 +2,12 @@
 // UnattendedDialogService: the dialog service of a run nobody watches (the
 // command-line evaluation). Nothing is shown: every message box is recorded
 // and answered with its cancelling choice (Cancel, No, Abort; OK when it is
-// the only button), so a procedure that reports an error stops there; input
-// boxes are answered empty, modal, print and colour dialogs are cancelled. The caller reads what
-// was reported and turns it into its own message. It installs itself while it
-// lives.
+// the only button), so a procedure that reports an error stops there — or,
+// while continuing is set, with the choice that goes on (OK, Ignore), as
+// somebody would answer a message about a drawing. Input boxes are answered
+// empty, modal, print and colour dialogs are cancelled. The caller reads
+// what was reported and turns it into its own message. It installs itself
+// while it lives.
 #include "DialogService.h"
 
 #include <QList>
@@ -25,6 +27,7 @@ public:
 
     const QList<Message>& messages() const { return m_messages; }
     void clear() { m_messages.clear(); }
+    void setContinuing(bool continuing) { m_continuing = continuing; }
 
     int msgBox(const QString& text, int style, const QString& title,
                const QString& helpFile = {}, int helpContext = 0) override;
@@ -35,4 +38,5 @@ public:
 
 private:
     QList<Message> m_messages;
+    bool m_continuing = false;
 };

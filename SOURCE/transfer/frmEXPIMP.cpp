@@ -9,6 +9,7 @@
 #include "WaitCursor.h"
 #include "WorkingContext.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -120,14 +122,23 @@ void frmEXPIMP::createControls()
     grid->setColumnStretch(2, 1);
     resize(760, 520);
 
-    // The folders come in while the dialog shows: as the chosen folder's
-    // parents arrive, it is kept in view.
-    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
-        const QModelIndex current = m_dirEXP->currentIndex();
-        const QString chosen = m_folders->filePath(current);
-        if (chosen == path || chosen.startsWith(path.endsWith('/') ? path : path + '/'))
-            m_dirEXP->scrollTo(current, QAbstractItemView::PositionAtTop);
+    // The folders come in while the dialog shows, and each arrival, removal
+    // or sorting moves the rows below it. The row on top stays on top: the
+    // projects folder until the user moves in the tree, from then on the
+    // row the user scrolled there.
+    for (const auto changing : {&QFileSystemModel::rowsAboutToBeInserted, &QFileSystemModel::rowsAboutToBeRemoved})
+        connect(m_folders, changing, this, [this] { m_foldersChanging = true; });
+    connect(m_folders, &QFileSystemModel::layoutAboutToBeChanged, this, [this] { m_foldersChanging = true; });
+    for (const auto changed : {&QFileSystemModel::rowsInserted, &QFileSystemModel::rowsRemoved})
+        connect(m_folders, changed, this, &frmEXPIMP::restoreTopRow);
+    connect(m_folders, &QFileSystemModel::layoutChanged, this, &frmEXPIMP::restoreTopRow);
+    connect(m_dirEXP->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_viewTaken && !m_foldersChanging)
+            m_topRow = m_dirEXP->indexAt(QPoint(1, 1));
     });
+    for (QObject* part : {static_cast<QObject*>(m_dirEXP), static_cast<QObject*>(m_dirEXP->viewport()),
+                          static_cast<QObject*>(m_dirEXP->verticalScrollBar())})
+        part->installEventFilter(this);
     connect(m_dirEXP->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { dirEXP_Change(m_folders->filePath(current)); });
     connect(m_cmdEXP, &QPushButton::clicked, this, &frmEXPIMP::cmdEXP_Click);
@@ -157,7 +168,37 @@ void frmEXPIMP::showFolder(const QString& folder)
         throw RuntimeError::concerning(RuntimeError::PathNotFound, folder);
     m_dirEXP->setCurrentIndex(index);
     m_dirEXP->expand(index);
-    m_dirEXP->scrollTo(index, QAbstractItemView::PositionAtTop);
+    m_topRow = index;
+    restoreTopRow();
+}
+
+void frmEXPIMP::restoreTopRow()
+{
+    m_foldersChanging = false;
+    if (m_topRow.isValid())
+        m_dirEXP->scrollTo(m_topRow, QAbstractItemView::PositionAtTop);
+}
+
+void frmEXPIMP::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Only now has the tree its height.
+    if (!m_viewTaken)
+        restoreTopRow();
+}
+
+bool frmEXPIMP::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        m_viewTaken = true;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmEXPIMP::LISTEFUELLEN(Connection& connection, QListWidget* list)
@@ -171,19 +212,21 @@ void frmEXPIMP::LISTEFUELLEN(Connection& connection, QListWidget* list)
         return;
     }
     for (; !records.IsEOF(); records.MoveNext()) {
-        auto* entry = new QListWidgetItem(records.Field(1).toText() + " (" + records.Field(2).toText() + ")", list);
-        entry->setData(Qt::UserRole, records.Field(0).toLong());
+        // By name: another project's table may order its columns otherwise.
+        auto* entry =
+            new QListWidgetItem(records.Field("KEN").toText() + " (" + records.Field("KOM").toText() + ")", list);
+        entry->setData(Qt::UserRole, records.Field("ID").toLong());
     }
 }
 
 void frmEXPIMP::dirEXP_Change(const QString& folder)
 {
+    // The left side shows exactly the folder chosen: the project it holds,
+    // or none.
     m_lstEXP->clear();
+    closeOtherProject();
     const QString candidate = FileSystem::join(folder, WorkingContext::ProgramTitle + ".mdb");
-    // The working copy is never offered as another project.
-    if (sameFile(candidate, m_context.XMDBPFAD()))
-        return;
-    if (!FileSystem::fileExists(candidate))
+    if (!isOtherProject(candidate) || !FileSystem::fileExists(candidate))
         return;
     WaitCursor hourglass;
     ErrorHandler handler = dialogHandler();
@@ -196,24 +239,44 @@ void frmEXPIMP::dirEXP_Change(const QString& folder)
     m_fraEXP->setTitle(m_context.text("Projekt ", "Project ") + QFileInfo(folder).fileName());
 }
 
+// The current project is never its own partner, in none of its files: the
+// working copy, the project database itself (saving replaces it). Nor is
+// the empty template that every new project starts from.
+bool frmEXPIMP::isOtherProject(const QString& candidate) const
+{
+    for (const QString& own : {m_context.XMDBPFAD(), m_context.projectDatabasePath(), m_context.templatePath()})
+        if (sameFile(candidate, own))
+            return false;
+    return true;
+}
+
+void frmEXPIMP::closeOtherProject()
+{
+    m_cnnEXP->close();
+    m_fraEXP->setTitle(m_context.text("Externes Projekt", "External Project"));
+}
+
 // The project is taken only when its file is a whole database of our
-// layout; otherwise the message names the file and the previous project
-// stays open.
+// layout; otherwise the message names the file.
 void frmEXPIMP::openOtherProject(const QString& candidate)
 {
     auto opened = std::make_unique<Connection>();
     try {
         opened->open(Connection::connectionString(candidate));
         opened->checkIntegrity();
-        RecordCopy::checkLayout(*opened);
     } catch (const RuntimeError& error) {
         throw RuntimeError(error.number(), candidate + "\n" + error.description());
     }
-    if (m_cnnEXP->isOpen())
-        m_cnnEXP->close();
-    else
-        m_changed = true;
+    const QString missing = RecordCopy::missingColumn(*opened);
+    if (!missing.isEmpty())
+        throw RuntimeError(RuntimeError::ItemNotFound,
+                           candidate + "\n"
+                               + m_context.text("Die Datei ist keine Projektdatenbank: die Spalte " + missing
+                                                    + " fehlt.",
+                                                "The file is not a project database: the column " + missing
+                                                    + " is missing."));
     m_cnnEXP = std::move(opened);
+    m_changed = true;
 }
 
 void frmEXPIMP::UEBERTRAGEN(Connection& source, QListWidget* list, Connection& destination)

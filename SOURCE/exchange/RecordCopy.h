@@ -21,12 +21,19 @@
 // holds exactly the source record's rows. The copied A1 row marks the
 // record for a new calculation: its results are not copied.
 //
+// Only the columns of our own tables are copied, named as we name them:
+// another file's column names never reach a statement, and a file lacking
+// one of our columns is refused before anything is written.
+//
 // Failures throw a RuntimeError whose description begins with the path of
 // the file concerned.
+#include "Transaction.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 
 class Connection;
 
@@ -34,8 +41,10 @@ class RecordCopy {
 public:
     // The tables that make up a record, in the order they are copied.
     static const QStringList& Tables();
-    // Throws unless every table a copy reads or writes is in the database.
-    static void checkLayout(Connection& database);
+    // The first column ("E2.V") of the tables a copy reads or writes that
+    // the database lacks; empty when it has them all. A missing table throws
+    // the engine's error, with the file named.
+    static QString missingColumn(Connection& database);
 
     RecordCopy(Connection& source, Connection& destination);
     // Commits what was copied; a failure here is only logged (call commit()).
@@ -55,6 +64,7 @@ public:
 
 private:
     void begin();
+    static void requireLayout(Connection& database);
     std::int32_t nextId();
     const QString& tableCopy(const QString& table);
     void remove(std::int32_t newId);
@@ -63,7 +73,7 @@ private:
 
     Connection& m_source;
     Connection& m_destination;
-    bool m_open = false;                // our transaction is open on the destination
+    std::optional<Transaction> m_transaction;   // on the destination while copying
     std::int64_t m_nextId = 0;          // 0: to be read from the destination
     std::int64_t m_leftOversUpTo = 0;   // no left-over rows above this ID
     QHash<QString, QString> m_tables;   // the copy statement of each table

@@ -20,6 +20,5 @@ private:
     void print();
 
     HeadlessPageHost m_host;
-    QString m_pdfPath;
     PrinterSurface m_printer;
 };

@@ -6,7 +6,9 @@
 // form that reads back as the same single-precision value (percentages: the
 // stored fraction times 100, rounded to single precision); a value the result
 // sheet shows as "-" is an empty field. The last field holds the specimen's
-// plausibility notes, separated by "; ".
+// plausibility notes, separated by "; ". A text field that a spreadsheet
+// would take for a formula (starting with =, +, -, @, a tab or a carriage
+// return) gets a leading "'".
 #include <QByteArray>
 
 class RecordValues;

@@ -16,8 +16,10 @@ int UnattendedDialogService::msgBox(const QString& text, int style, const QStrin
     switch (style & 7) {
     case Msg::OkOnly:
         return Msg::Ok;
+    case Msg::OkCancel:
+        return m_continuing ? Msg::Ok : Msg::Cancel;
     case Msg::AbortRetryIgnore:
-        return Msg::Abort;
+        return m_continuing ? Msg::Ignore : Msg::Abort;
     case Msg::YesNo:
         return Msg::No;
     default:   // OkCancel, YesNoCancel, RetryCancel

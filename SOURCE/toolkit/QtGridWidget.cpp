@@ -3,6 +3,7 @@
 #include "DrawingSurface.h"
 #include "Twips.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -14,10 +15,39 @@
 #include <algorithm>
 #include <cmath>
 
-// Draws every data cell with its column's alignment, so no cell carries one.
+namespace {
+// Room between a cell's text and its edges, in pixels: small, so that a
+// mass such as 999,999 fits a column of 15 mm whole.
+constexpr int CellPadding = 1;
+}
+
+// Draws every data cell with its column's alignment, so no cell carries one,
+// and its text whole: the style's margins and elision would turn 162,345
+// into "162,…" (the column grows instead, setTextMatrix).
 class QtGridWidget::Delegate : public QStyledItemDelegate {
 public:
     explicit Delegate(QtGridWidget& grid) : QStyledItemDelegate(&grid), m_grid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QString text = cell.text;
+        cell.text.clear();
+        QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+        const QPalette::ColorGroup group = !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (cell.state & QStyle::State_Active) ? QPalette::Active
+                                                                                : QPalette::Inactive;
+        const QPalette::ColorRole role = (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                              : QPalette::Text;
+        painter->save();
+        painter->setFont(cell.font);
+        painter->setPen(cell.palette.color(group, role));
+        painter->drawText(cell.rect.adjusted(CellPadding, 0, -CellPadding, 0),
+                          int(cell.displayAlignment) | Qt::TextSingleLine, text);
+        painter->restore();
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -193,9 +223,39 @@ void QtGridWidget::setTextMatrix(int row, int col, const QString& text)
             verticalHeader()->viewport()->update();
     } else if (QTableWidgetItem* cell = item(row - 1, tableCol(col))) {
         cell->setText(text);
+        fitColumn(tableCol(col), text);
     } else if (!text.isEmpty()) {
         setItem(row - 1, tableCol(col), new QTableWidgetItem(text));
+        fitColumn(tableCol(col), text);
     }
+}
+
+int QtGridWidget::textPixels(const QString& text) const
+{
+    // The grid line takes a pixel of the column.
+    return m_metrics.horizontalAdvance(text) + 2 * CellPadding + (showGrid() ? 1 : 0);
+}
+
+// A column is as wide as it was set, or wider where a text needs it. Most
+// texts are short numbers: the sum of their characters' advances, rounded
+// as the text's own width is, tells without laying them out that they fit.
+void QtGridWidget::fitColumn(int column, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const int width = columnWidth(column);
+    const double room = width - 2 * CellPadding - (showGrid() ? 1 : 0) + 0.5;
+    double estimate = 0;
+    for (const QChar c : text) {
+        estimate += c.unicode() < m_asciiAdvances.size() ? m_asciiAdvances[c.unicode()] : room;
+        if (estimate >= room)
+            break;
+    }
+    if (estimate < room)
+        return;
+    const int needed = textPixels(text);
+    if (needed > width)
+        setColumnWidth(column, needed);
 }
 
 // ---------------------------------------------------------------- state
@@ -274,10 +334,14 @@ int QtGridWidget::colPixels(int col) const
 void QtGridWidget::setColWidth(int col, int twips)
 {
     const int pixels = Twips::toPixelsX(twips, this);
-    if (col < m_fixedCols)
+    if (col < m_fixedCols) {
         verticalHeader()->setFixedWidth(pixels);
-    else
-        setColumnWidth(tableCol(col), pixels);
+        return;
+    }
+    setColumnWidth(tableCol(col), pixels);
+    for (int r = 0; r < rowCount(); ++r)
+        if (const QTableWidgetItem* cell = item(r, tableCol(col)))
+            fitColumn(tableCol(col), cell->text());
 }
 
 int QtGridWidget::RowHeight(int row) const
@@ -348,6 +412,10 @@ int QtGridWidget::columnsAreaRight() const
 void QtGridWidget::setGridFont(const QFont& font)
 {
     setFont(font);
+    m_metrics = QFontMetrics(font);
+    const QFontMetricsF exact(font);
+    for (std::size_t c = 0; c < m_asciiAdvances.size(); ++c)
+        m_asciiAdvances[c] = exact.horizontalAdvance(QChar(char16_t(c)));
     horizontalHeader()->setFont(font);
     verticalHeader()->setFont(font);
     verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 6);

@@ -11,6 +11,7 @@
 #include "Connection.h"
 
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <memory>
 
 class QFileSystemModel;
@@ -59,18 +60,26 @@ public slots:
 
 protected:
     void done(int result) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createControls();
     void Form_Load();
+    bool isOtherProject(const QString& candidate) const;
     void openOtherProject(const QString& candidate);
+    void closeOtherProject();
     void showFolder(const QString& folder);
+    void restoreTopRow();
 
     WorkingContext& m_context;
     QString& m_tag;
     std::unique_ptr<Connection> m_cnnEXP;
     bool m_changed = false;
     bool m_closed = false;
+    bool m_viewTaken = false;   // the user has moved in the folder tree
+    QPersistentModelIndex m_topRow;   // the folder tree's row to keep on top
+    bool m_foldersChanging = false;   // the tree's rows are being changed
 
     QGroupBox* m_fraEXP;
     QGroupBox* m_fraIMP;

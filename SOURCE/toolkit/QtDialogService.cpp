@@ -1,16 +1,16 @@
 #include "QtDialogService.h"
 
+#include "QtPdfPrintDialog.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QStandardPaths>
 
 namespace {
 void (*helpHandler)(const QString&, int) = nullptr;
@@ -126,15 +126,9 @@ bool QtDialogService::printDialog(PrintRequest& request)
     NormalPointer pointer;
     QWidget* parent = QApplication::activeWindow();
     if (QPrinterInfo::defaultPrinter().isNull()) {
-        // No printer: the document becomes a PDF file the user names.
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        const QString path = QFileDialog::getSaveFileName(parent, QString(), folder + "/Seite.pdf", "PDF (*.pdf)");
-        if (path.isEmpty())
-            return false;
-        request.allPages = true;
-        request.printerName.clear();
-        request.pdfPath = path.endsWith(".pdf", Qt::CaseInsensitive) ? path : path + ".pdf";
-        return true;
+        // No printer: the pages become a PDF file the user names.
+        QtPdfPrintDialog dialog(request, parent);
+        return dialog.exec() == QDialog::Accepted;
     }
     QPrinter printer;
     printer.setPrinterName(QPrinterInfo::defaultPrinter().printerName());

@@ -15,11 +15,13 @@ public:
     QString pdf;                    // empty: none
     bool multiple = false;          // the multiple-evaluation sheet too
     std::optional<short> language;  // WorkingContext::German or English; none: the locale's
+    QString bearbeiter;             // the responsible person on the sheets; default: the log-on name
     bool quiet = false;
     bool help = false;
 
     // Whether the arguments (the program name first) ask for a command-line
-    // run rather than the desktop: they hold --evaluate or --help.
+    // run rather than the desktop: they hold --evaluate or --help, read as
+    // parse() reads them (with one dash or two).
     static bool requested(const QStringList& arguments);
 
     // Reads the arguments (the program name first). Returns false with a

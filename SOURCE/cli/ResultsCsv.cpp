@@ -12,6 +12,9 @@ const QByteArray LineEnd = "\r\n";
 void addText(QByteArray& csv, const QString& text)
 {
     QByteArray field = text.toUtf8();
+    // A spreadsheet takes a field starting so for a formula.
+    if (!field.isEmpty() && QByteArrayView("=+-@\t\r").contains(field.front()))
+        field.prepend('\'');
     if (field.contains(',') || field.contains('"') || field.contains('\n') || field.contains('\r'))
         field = '"' + field.replace('"', "\"\"") + '"';
     csv += field;

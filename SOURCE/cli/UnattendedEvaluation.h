@@ -13,11 +13,17 @@
 // With --pdf each record's sheet is printed while it is the active record,
 // by the result page itself, and with --multiple the multiple-evaluation
 // sheet over all of them at the end ("MBerechnen": its pseudo-record, its
-// A1 row and its comment made when missing, the comment empty).
+// A1 row and its comment made when missing, the comment empty). A message
+// while a sheet is drawn is answered as OK would answer it and shown as a
+// warning naming the sheet.
 //
-// Outputs are written beside their destinations and moved into place after
-// the transaction is committed. Messages, notes and progress go to standard
-// error, prefixed "VALDOR: ".
+// Outputs are checked before anything is read (none may be the project
+// database or the other output), made whole beside their destinations (or
+// written directly into a FIFO or device), then the transaction is
+// committed, then they are moved into place; one that cannot be moved then
+// is reported as missing, the results stored (OutputMissing). Messages,
+// notes and progress go to standard error, prefixed "VALDOR: ", control
+// characters escaped.
 #include "EvaluationOptions.h"
 #include "RecordValues.h"
 #include "WorkingContext.h"
@@ -39,6 +45,7 @@ public:
         NoProjectDatabase = 3,
         UnknownRecord = 4,
         OutputFailed = 5,
+        OutputMissing = 6,
     };
 
     // Makes what prints the result sheets into a PDF file (--pdf).
@@ -60,17 +67,26 @@ private:
         QString KEN;
     };
 
+    Status evaluate();
+    // Refuses outputs that name the project database or each other.
+    void checkOutputs() const;
+    // Runs a step that writes the project database: a file that cannot
+    // take it or is damaged ends the run with its own status.
+    void onProject(const std::function<void()>& step);
     void open();
     std::vector<Record> selectRecords();
-    std::vector<RecordValues> calculateAll(const std::vector<Record>& records, const UnattendedDialogService& dialogs);
+    // Ends the run naming the first record meeting the condition whose ID
+    // is beyond the Long range.
+    void refuseIdsBeyondRange(const QString& condition, const std::vector<Value>& parameters);
+    std::vector<RecordValues> calculateAll(const std::vector<Record>& records, UnattendedDialogService& dialogs);
     RecordValues calculate(const Record& record, std::size_t number, std::size_t count,
-                           const UnattendedDialogService& dialogs);
-    // Only these records active.
-    void makeActive(const std::vector<std::int32_t>& ids);
-    // Prints sheets of the records active now; a message it reports ends the run.
-    void print(const std::function<void()>& printing, const UnattendedDialogService& dialogs);
+                           UnattendedDialogService& dialogs);
+    // Only these records active (IDs as stored).
+    void makeActive(const std::vector<Value>& ids);
+    // Prints the sheet named (for its warnings) of the records active now.
+    void print(const QString& sheet, const std::function<void()>& printing, UnattendedDialogService& dialogs);
     // The multiple-evaluation sheet over the records, as "MBerechnen" makes it.
-    void printMultiple(const std::vector<Record>& records, const UnattendedDialogService& dialogs);
+    void printMultiple(const std::vector<Record>& records, UnattendedDialogService& dialogs);
     void reportNotes(const std::vector<RecordValues>& results);
 
     const EvaluationOptions& m_options;

@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "RuntimeError.h"
 #include "Schema.h"
+#include "Transaction.h"
 #include "Value.h"
 
 #include <QDebug>
@@ -29,6 +30,18 @@ auto inFile(const Connection& database, Body body)
     }
 }
 
+// The columns of one of our tables, in their order.
+const std::vector<ColumnDefinition>& columnsOf(const QString& table)
+{
+    static const QHash<QString, std::vector<ColumnDefinition>> tables = [] {
+        QHash<QString, std::vector<ColumnDefinition>> map;
+        for (const TableDefinition& definition : Schema::projectTables())
+            map.insert(definition.name, definition.columns);
+        return map;
+    }();
+    return *tables.constFind(table);
+}
+
 // The first column of the first row of a statement; Null when there is none.
 Value firstValue(Connection& database, const QString& sql, const std::vector<Value>& parameters)
 {
@@ -46,13 +59,29 @@ const QStringList& RecordCopy::Tables()
     return tables;
 }
 
-void RecordCopy::checkLayout(Connection& database)
+QString RecordCopy::missingColumn(Connection& database)
 {
-    inFile(database, [&] {
-        // The engine names a table that is missing.
-        for (const QString& table : QStringList{"E1"} + Schema::recordTables())
-            firstValue(database, "SELECT * FROM [" + table + "] WHERE 0", {});
+    return inFile(database, [&]() -> QString {
+        for (const QString& table : QStringList{"E1"} + Schema::recordTables()) {
+            // The engine names a table that is missing.
+            const Statement present = database.prepare("SELECT * FROM [" + table + "] WHERE 0");
+            QStringList names;
+            for (int i = 0; i < present.columnCount(); ++i)
+                names << present.columnName(i);
+            for (const ColumnDefinition& column : columnsOf(table))
+                if (!names.contains(column.name, Qt::CaseInsensitive))
+                    return table + "." + column.name;
+        }
+        return {};
     });
+}
+
+// Refuses a file that lacks one of our columns, naming the file.
+void RecordCopy::requireLayout(Connection& database)
+{
+    const QString missing = missingColumn(database);
+    if (!missing.isEmpty())
+        throw onFile(database, RuntimeError(RuntimeError::ItemNotFound, "no such column: " + missing));
 }
 
 RecordCopy::RecordCopy(Connection& source, Connection& destination)
@@ -105,16 +134,17 @@ std::int32_t RecordCopy::nextId()
 // source as it was when the run began.
 void RecordCopy::begin()
 {
-    if (m_open)
+    if (m_transaction)
         return;
-    for (const Connection* database : {&m_source, &m_destination})
+    for (Connection* database : {&m_source, &m_destination}) {
         if (!database->isOpen())
             throw RuntimeError(RuntimeError::ObjectClosed);
+        requireLayout(*database);
+    }
     inFile(m_source, [&] { m_destination.execute("ATTACH DATABASE ? AS [SRC]", {Value(m_source.path())}); });
     try {
         inFile(m_destination, [&] {
-            m_destination.beginTransaction();
-            m_open = true;
+            m_transaction.emplace(m_destination);
             m_nextId = 0;
             // Rows left under an ID can only be found up to the largest ID in use.
             m_leftOversUpTo = 0;
@@ -171,19 +201,18 @@ void RecordCopy::remove(std::int32_t newId)
 }
 
 // The statement that copies a record's rows of one table, column by column
-// as the source has them: ?1 the new ID, ?2 the source record's ID.
+// of our own table: ?1 the new ID, ?2 the source record's ID.
 const QString& RecordCopy::tableCopy(const QString& table)
 {
     if (const auto found = m_tables.constFind(table); found != m_tables.constEnd())
         return *found;
-    const Statement columns = m_destination.prepare("SELECT * FROM [SRC].[" + table + "] WHERE 0");
     QStringList names, values;
-    for (int i = 0; i < columns.columnCount(); ++i) {
-        const QString name = "[" + columns.columnName(i) + "]";
+    for (const ColumnDefinition& column : columnsOf(table)) {
+        const QString name = "[" + column.name + "]";
         names << name;
-        if (name.compare("[ID]", Qt::CaseInsensitive) == 0)
+        if (column.name == "ID")
             values << "?1";
-        else if (table == "A1" && name.compare("[BONEU]", Qt::CaseInsensitive) == 0)
+        else if (table == "A1" && column.name == "BONEU")
             values << "1";   // without its results the record must be calculated anew
         else
             values << name;
@@ -195,28 +224,28 @@ const QString& RecordCopy::tableCopy(const QString& table)
 
 void RecordCopy::commit()
 {
-    if (!m_open)
+    if (!m_transaction)
         return;
-    m_open = false;
     m_nextId = 0;
     try {
-        m_destination.commit();
+        m_transaction->commit();
     } catch (const RuntimeError& error) {
         endWithRollback();
         throw onFile(m_destination, error);
     }
+    m_transaction.reset();
     detach();
 }
 
 void RecordCopy::endWithRollback()
 {
-    m_open = false;
     m_nextId = 0;
     try {
-        // The engine may have ended the transaction itself (a full disk).
-        m_destination.rollback();
+        if (m_transaction)
+            m_transaction->rollback();
     } catch (const std::exception&) {
     }
+    m_transaction.reset();
     detach();
 }
 

@@ -1,0 +1,140 @@
+// Copying records out of files that other programs laid out: only our own
+// columns go over, named as we name them, and a file lacking one of them is
+// refused before anything is written.
+#include "Connection.h"
+#include "RecordCopy.h"
+#include "RuntimeError.h"
+#include "Schema.h"
+#include "TableRows.h"
+#include "TestMain.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+// Column names that, built into a statement unquoted, end the statement's
+// column list and add a specimen 99 to record 1 of the destination. Two
+// forms: one after all of our columns, one in place of the volume V.
+const QString HostileBesides = "V]) SELECT 1,99,'fremd',1,1,1,1,1,1,1 --";
+const QString HostileInstead = "V]) SELECT 1,99,'fremd',1,1,1,1,1,1 --";
+
+void addRecord(Connection& database, std::int32_t id, const QString& code)
+{
+    database.execute("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT],[RHS],[RHW]) VALUES (?,?,?,1,2.65,1.0)",
+                     {Value(id), Value(code), Value("Kommentar " + code)});
+    for (std::int16_t i = 0; i < 2; ++i)
+        database.execute("INSERT INTO [E2] ([ID],[I1],[CONT],[M1],[M2],[MC],[D],[H],[V]) "
+                         "VALUES (?,?,?,?,90.5,40.125,5.0,NULL,39.27)",
+                         {Value(id), Value(i), Value(QString("C%1").arg(i)), Value(100.25f + i)});
+    database.execute("INSERT INTO [A1] ([ID],[BONEU]) VALUES (?,0)", {Value(id)});
+    database.execute("INSERT INTO [G0] ([ID],[I1],[EINST]) VALUES (?,0,'Raster=1')", {Value(id)});
+}
+
+// Lays a table out anew with the given columns (double-quoted), keeping
+// the values of the columns it still has.
+void relayTable(Connection& database, const QString& table, const QStringList& columns)
+{
+    database.execute("ALTER TABLE [" + table + "] RENAME TO [ALT]");
+    QStringList quoted, kept;
+    for (const QString& column : columns) {
+        quoted << "\"" + column + "\"";
+        if (Schema::columnType(table, column))
+            kept << "[" + column + "]";
+    }
+    database.execute("CREATE TABLE [" + table + "] (" + quoted.join(",") + ")");
+    database.execute("INSERT INTO [" + table + "] (" + kept.join(",") + ") SELECT " + kept.join(",") + " FROM [ALT]");
+    database.execute("DROP TABLE [ALT]");
+}
+
+// Every row of every table a copy touches, by table.
+QStringList everything(Connection& database)
+{
+    QStringList result;
+    for (const QString& table : QStringList{"E1"} + Schema::recordTables())
+        for (const QString& row : rows(database, "SELECT * FROM [" + table + "] ORDER BY _rowid_"))
+            result << table + ": " + row;
+    return result;
+}
+
+// A record's rows of one table in our column order, without the ID.
+QStringList recordRows(Connection& database, const QString& table, std::int32_t id)
+{
+    QStringList columns;
+    for (const TableDefinition& definition : Schema::projectTables())
+        if (definition.name == table)
+            for (const ColumnDefinition& column : definition.columns)
+                if (column.name != "ID")
+                    columns << "[" + column.name + "]";
+    return rows(database, "SELECT " + columns.join(",") + " FROM [" + table + "] WHERE [ID]=? ORDER BY _rowid_",
+                {Value(id)});
+}
+}
+
+class RecordCopyTest : public QObject {
+    Q_OBJECT
+private slots:
+    void foreignLayouts_data();
+    void foreignLayouts();
+};
+
+void RecordCopyTest::foreignLayouts_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("columns");   // the source table's columns, in the source's order
+    QTest::addColumn<QString>("missing");       // the column the copy refuses the source for; empty: copied
+    QTest::newRow("hostile column besides ours")
+        << "E2" << QStringList{"ID", "I1", "CONT", "M1", "M2", "MC", "D", "H", "V", HostileBesides} << QString();
+    QTest::newRow("hostile column in place of V")
+        << "E2" << QStringList{"ID", "I1", "CONT", "M1", "M2", "MC", "D", "H", HostileInstead} << "E2.V";
+    QTest::newRow("evaluation state without BONEU") << "A1" << QStringList{"ID", "STAND"} << "A1.BONEU";
+    QTest::newRow("records in another column order")
+        << "E1" << QStringList{"RHW", "RHS", "AKT", "KOM", "KEN", "ID"} << QString();
+    QTest::newRow("specimens in another column order")
+        << "E2" << QStringList{"V", "H", "D", "MC", "M2", "M1", "CONT", "I1", "ID"} << QString();
+}
+
+void RecordCopyTest::foreignLayouts()
+{
+    QFETCH(QString, table);
+    QFETCH(QStringList, columns);
+    QFETCH(QString, missing);
+    QTemporaryDir folder;
+    const QString sourcePath = folder.filePath("FREMD.mdb");
+    const QString destinationPath = folder.filePath("VALDOR.mdb");
+    Schema::createProjectDatabase(sourcePath);
+    Schema::createProjectDatabase(destinationPath);
+    Connection source, destination;
+    source.open(Connection::connectionString(sourcePath));
+    destination.open(Connection::connectionString(destinationPath));
+    addRecord(source, 7, "K7");
+    addRecord(destination, 1, "D1");
+    const QStringList sourceRecord = recordRows(source, table, 7);
+    relayTable(source, table, columns);
+    const QStringList before = everything(destination);
+
+    RecordCopy copy(source, destination);
+    if (!missing.isEmpty()) {
+        try {
+            copy.copy(7);
+            QFAIL("copied from a source without our columns");
+        } catch (const RuntimeError& error) {
+            QCOMPARE(error.number(), long(RuntimeError::ItemNotFound));
+            QCOMPARE(error.description(), sourcePath + "\nno such column: " + missing);
+        }
+        QCOMPARE(RecordCopy::missingColumn(source), missing);
+        copy.commit();
+        QCOMPARE(everything(destination), before);
+        return;
+    }
+    QCOMPARE(RecordCopy::missingColumn(source), QString());
+    QCOMPARE(copy.copy(7), 2);
+    copy.commit();
+    // Record 1 keeps its rows; record 2 holds the source's values, column by column.
+    const QRegularExpression recordOne("^\\w+: 1\\|");
+    QCOMPARE(everything(destination).filter(recordOne), before);
+    QCOMPARE(recordRows(destination, table, 2), sourceRecord);
+    QCOMPARE(recordRows(destination, "E2", 2).size(), 2);
+}
+
+VALDOR_TEST_MAIN(RecordCopyTest)
+#include "RecordCopy_test.moc"
