@@ -27,11 +27,11 @@ struct NoProgress : ProgressReporter {
 
 const QDate Day(2026, 3, 7);
 
-QByteArray specimenKeys(const char* location, const char* top, const char* id, const char* reference,
-                        const char* depth)
+QByteArray specimenKeys(const char* location, const char* top, const char* sample, const char* id,
+                        const char* reference, const char* depth)
 {
-    return QByteArray("\"DATA\",\"") + location + "\",\"" + top + "\",\"\",\"U\",\"" + id + "\",\"" + reference
-         + "\",\"" + depth + "\"";
+    return QByteArray("\"DATA\",\"") + location + "\",\"" + top + "\",\"" + sample + "\",\"U\",\"" + id + "\",\""
+         + reference + "\",\"" + depth + "\"";
 }
 
 QList<QByteArray> linesOf(const QByteArray& file)
@@ -198,7 +198,7 @@ private slots:
     void valuesOfASpecimen()
     {
         const QByteArray file = demoFile(true);
-        const QByteArray keys = specimenKeys("B1", "3.20", "B1-3.2", "1", "3.20");
+        const QByteArray keys = specimenKeys("B1", "3.20", "1", "B1-3.2", "1", "3.20");
         QVERIFY2(file.contains("\r\n" + keys + ",\"21.39\"\r\n"), file.constData());
         QVERIFY2(file.contains("\r\n" + keys + ",\"LINEAR\",\"21.39\",\"2.00\",\"1.65\","
                                "\"Particle density assumed: #2.70 Mg/m3\",\"0.639\",\"90.4\",\"2.04\",\"23.66\"\r\n"),
@@ -253,7 +253,7 @@ private slots:
 
         // Two records of the same sample and specimen: the keys repeat.
         QByteArray twice = file;
-        const qsizetype at = twice.indexOf("\"DATA\",\"B1\",\"3.20\",\"\",\"U\",\"B1-3.2\",\"1\"");
+        const qsizetype at = twice.indexOf("\"DATA\",\"B1\",\"3.20\",\"1\",\"U\",\"B1-3.2\",\"1\"");
         const qsizetype end = twice.indexOf("\r\n", at) + 2;
         twice.insert(end, twice.mid(at, end - at));
         const std::vector<Ags4Violation> violations = Ags4Export::write(twice, path);

@@ -10,6 +10,7 @@
 #include "TestMain.h"
 #include "frmAGS4.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -53,7 +54,7 @@ class frmAGS4_test : public QObject {
 private slots:
     void init() { QFile::remove(output()); }
 
-    void germanCaptionsAndProposedFields()
+    void germanCaptionsAndStoredFields()
     {
         MainFixture f;
         frmAGS4 dialog(f.window->context(), nullptr);
@@ -70,6 +71,7 @@ private slots:
         QCOMPARE(dialog.field("txtTRAN_ISNO")->text(), QString("1"));
         QVERIFY(dialog.txtDATEI()->text().endsWith("/PROJEKTE/TE0000.00/TE0000.00.ags"));
 
+        // The demo's records come with their sample fields.
         const QTableWidget* grid = dialog.msgPROBEN();
         QCOMPARE(grid->rowCount(), 2);
         QCOMPARE(cell(grid, 0, frmAGS4::Code), QString("B1-3.2"));
@@ -77,11 +79,32 @@ private slots:
         QCOMPARE(grid->item(1, frmAGS4::Export)->checkState(), Qt::Unchecked);
         QCOMPARE(cell(grid, 0, frmAGS4::Location), QString("B1"));
         QCOMPARE(cell(grid, 0, frmAGS4::Top), QString("3,20"));
+        QCOMPARE(cell(grid, 0, frmAGS4::Reference), QString("1"));
         QCOMPARE(cell(grid, 0, frmAGS4::SampleId), QString("B1-3.2"));
         QCOMPARE(cell(grid, 0, frmAGS4::Depth), QString());
         QCOMPARE(cell(grid, 1, frmAGS4::Top), QString("1,50"));
-        QVERIFY(grid->item(0, frmAGS4::Location)->font().italic());   // proposed, not stored yet
+        QVERIFY(!grid->item(0, frmAGS4::Location)->font().italic());
         QCOMPARE(qobject_cast<QComboBox*>(grid->cellWidget(0, frmAGS4::Type))->currentData().toString(), QString("U"));
+    }
+
+    // Without stored fields the code proposes them, in italics; a code that
+    // does not read <location>-<depth> leaves location and depth empty.
+    void fieldsProposedFromTheCode()
+    {
+        MainFixture f;
+        f.db().execute("DELETE FROM [P1]");
+        f.db().execute("UPDATE [E1] SET [KEN]='Probe 2' WHERE [ID]=2");
+        frmAGS4 dialog(f.window->context(), nullptr);
+        const QTableWidget* grid = dialog.msgPROBEN();
+        QCOMPARE(cell(grid, 0, frmAGS4::Location), QString("B1"));
+        QCOMPARE(cell(grid, 0, frmAGS4::Top), QString("3,20"));
+        QCOMPARE(cell(grid, 0, frmAGS4::Reference), QString());
+        QVERIFY(grid->item(0, frmAGS4::Location)->font().italic());
+        QCOMPARE(grid->item(0, frmAGS4::Location)->toolTip(), QString("Aus der Kennung vorgeschlagen"));
+        QCOMPARE(cell(grid, 1, frmAGS4::Code), QString("Probe 2"));
+        QCOMPARE(cell(grid, 1, frmAGS4::Location), QString());
+        QCOMPARE(cell(grid, 1, frmAGS4::Top), QString());
+        QCOMPARE(cell(grid, 1, frmAGS4::SampleId), QString("Probe 2"));
     }
 
     void englishCaptions()
@@ -137,6 +160,29 @@ private slots:
         QCOMPARE(again.field("txtTRAN_RECV")->text(), QString::fromUtf8("Ingenieurbüro Muster"));
     }
 
+    // "AGS4-Export" in the menu "&Datei": the menus disabled while it is
+    // open; a file written marks the working copy as changed.
+    void mainWindowCommand()
+    {
+        MainFixture f;
+        frmMAIN& window = *f.window;
+        QList<bool> enabledWhileOpen;
+        f.dialogs.handleDialog([&](QDialog& shown) {
+            for (const char* name : {"mnuDATEI", "mnuAUSWERTEN", "mnuEXTRAS"})
+                enabledWhileOpen << window.action(name)->isEnabled();
+            save(static_cast<frmAGS4&>(shown));
+            return shown.result();
+        });
+        QVERIFY(!window.context().GEAENDERT);
+        window.action("mnuAGS4")->trigger();
+        QCOMPARE(f.dialogs.shown().first().text, QString("frmAGS4"));
+        QCOMPARE(enabledWhileOpen, QList<bool>({false, false, false}));
+        QCOMPARE(window.state(), frmMAIN::State::Start);
+        QVERIFY(QFile::exists(output()));
+        QVERIFY(window.context().GEAENDERT);
+        QCOMPARE(f.count("SELECT [ID] FROM [A1] WHERE [BONEU]=false"), 1);
+    }
+
     void fileChosenInTheFileDialog()
     {
         MainFixture f;
@@ -182,7 +228,7 @@ private slots:
         QCOMPARE(f.dialogs.messages()[0].style, int(Msg::OkOnly | Msg::Exclamation));
         QVERIFY(!QFile::exists(output()));
         QVERIFY(!dialog.changed());
-        QVERIFY(!SampleIdentification::tableExists(f.db()));
+        QCOMPARE(SampleIdentification::stored(f.db(), 1)->location, QString("B1"));
     }
 
     // Two records of the same sample and specimens: the file would repeat
@@ -193,7 +239,7 @@ private slots:
         frmAGS4 dialog(f.window->context(), nullptr);
         QTableWidget* grid = dialog.msgPROBEN();
         grid->item(1, frmAGS4::Export)->setCheckState(Qt::Checked);
-        for (int column : {frmAGS4::Location, frmAGS4::Top, frmAGS4::SampleId})
+        for (int column : {frmAGS4::Location, frmAGS4::Top, frmAGS4::Reference, frmAGS4::SampleId})
             setCell(grid, 1, column, cell(grid, 0, column));
         f.dialogs.answer(Msg::Ok);
         save(dialog);

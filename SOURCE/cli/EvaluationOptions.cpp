@@ -14,6 +14,8 @@ struct Parser : QCommandLineParser {
     const QCommandLineOption dryRun{"dry-run"};
     const QCommandLineOption csv{"csv", {}, "FILE"};
     const QCommandLineOption pdf{"pdf", {}, "FILE"};
+    const QCommandLineOption ags{"ags", {}, "FILE"};
+    const QCommandLineOption agsProject{"ags-project", {}, "ID"};
     const QCommandLineOption multiple{"multiple"};
     const QCommandLineOption lang{"lang", {}, "LANGUAGE"};
     const QCommandLineOption bearbeiter{"bearbeiter", {}, "NAME"};
@@ -23,7 +25,7 @@ struct Parser : QCommandLineParser {
     Parser()
     {
         setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        addOptions({evaluate, record, dryRun, csv, pdf, multiple, lang, bearbeiter, quiet, help});
+        addOptions({evaluate, record, dryRun, csv, pdf, ags, agsProject, multiple, lang, bearbeiter, quiet, help});
     }
 };
 }
@@ -50,7 +52,8 @@ bool EvaluationOptions::parse(const QStringList& arguments, QString& error)
         error = "Unexpected argument '" + parser.positionalArguments().first() + "'.";
         return false;
     }
-    for (const QCommandLineOption* single : {&parser.evaluate, &parser.csv, &parser.pdf, &parser.lang, &parser.bearbeiter})
+    for (const QCommandLineOption* single : {&parser.evaluate, &parser.csv, &parser.pdf, &parser.ags, &parser.agsProject,
+                                             &parser.lang, &parser.bearbeiter})
         if (parser.values(*single).size() > 1) {
             error = "Option '" + single->names().first() + "' given more than once.";
             return false;
@@ -67,6 +70,12 @@ bool EvaluationOptions::parse(const QStringList& arguments, QString& error)
     multiple = parser.isSet(parser.multiple);
     if (multiple && pdf.isEmpty()) {
         error = "Option 'multiple' needs --pdf.";
+        return false;
+    }
+    ags = parser.value(parser.ags);
+    agsProject = parser.value(parser.agsProject);
+    if (parser.isSet(parser.agsProject) && ags.isEmpty()) {
+        error = "Option 'ags-project' needs --ags.";
         return false;
     }
     if (parser.isSet(parser.lang)) {
@@ -119,6 +128,18 @@ Options (with one dash or two):
                          record, in the order of their codes
   --multiple             with --pdf: then the multiple-evaluation sheet over
                          all these records
+  --ags FILE             write the results as an AGS4 file (version 4.1.1),
+                         as "AGS4-Export" writes it: per specimen an LNMC row
+                         (water content) and an LDEN row (bulk and dry
+                         density), named by the record's sample fields as
+                         stored by "AGS4-Export", or else as its code reads
+                         them (<location>-<depth>, e.g. B1-3.2: location B1,
+                         3.20 m, sample type U); the transmission fields and
+                         options "AGS4-Export" remembered for the project
+                         (the project database's folder name). The file is
+                         checked against the format's rules before it is
+                         written.
+  --ags-project ID       with --ags: the project ID (PROJ_ID) of the file
   --lang de|en           language of the sheets' texts and of the notes, and
                          the decimal separator and date format of the sheets
                          as the locale of that language gives them (default:
@@ -131,7 +152,7 @@ Options (with one dash or two):
                          terminal
   -h, --help             this text
 
-An output must not name the project database or the other output (however
+An output must not name the project database or another output (however
 spelt: through "..", a symbolic or a hard link); such a run is refused before
 anything is read. An output that is a FIFO or a device is written directly;
 a folder is refused.
@@ -163,11 +184,14 @@ Exit status:
      "VB-Fehler:11 Division by zero", as the window shows it), or a record
      cannot be evaluated (its ID beyond the Long range); the record is named
   2  wrong usage (unknown option, missing value, unknown language, an
-     output naming the project database or the other output)
+     output naming the project database or another output)
   3  the project database is missing, damaged, or not a project database
-  4  a code names no record, or no record is active
+  4  a code names no record, or no record is active, or (with --ags) a
+     record has no sample fields and its code does not read
+     <location>-<depth>; the record is named
   5  an output or the project database could not be written (a full disk, a
-     read-only file); nothing changed
+     read-only file), or the AGS4 file would break a rule of the format (the
+     rule and the line are named); nothing changed
   6  the results are stored, but an output could not be moved into place
      afterwards; the message names it
 )");

@@ -13,6 +13,8 @@ public:
     bool dryRun = false;
     QString csv;                    // empty: none; "-": standard output
     QString pdf;                    // empty: none
+    QString ags;                    // empty: none
+    QString agsProject;             // PROJ_ID of the AGS4 file; empty: the one remembered
     bool multiple = false;          // the multiple-evaluation sheet too
     std::optional<short> language;  // WorkingContext::German or English; none: the locale's
     QString bearbeiter;             // the responsible person on the sheets; default: the log-on name

@@ -19,23 +19,11 @@ Value depthValue(const std::optional<float>& depth)
 }
 }
 
-const QString SampleIdentification::Table = QStringLiteral("P1");
-
-TableDefinition SampleIdentification::table()
-{
-    using T = ColumnType;
-    return {Table,
-            {{"ID", T::Long}, {"KEN", T::Text}, {"LOCA_ID", T::Text}, {"SAMP_TOP", T::Single}, {"SAMP_REF", T::Text},
-             {"SAMP_TYPE", T::Text}, {"SAMP_ID", T::Text}, {"SPEC_DPTH", T::Single}, {"RHSM", T::Boolean}},
-            {"ID"},
-            {}};
-}
-
 bool SampleIdentification::tableExists(Connection& connection, const QString& schema)
 {
     Statement statement =
         connection.prepare("SELECT 1 FROM [" + schema + "].[sqlite_master] WHERE [type]='table' AND [name]=?");
-    statement.bind(1, Value(Table));
+    statement.bind(1, Value(Schema::sampleTable().name));
     return statement.step();
 }
 
@@ -43,7 +31,7 @@ void SampleIdentification::ensureTable(Connection& connection)
 {
     if (tableExists(connection))
         return;
-    for (const QString& sql : Schema::statements(table()))
+    for (const QString& sql : Schema::statements(Schema::sampleTable()))
         connection.execute(sql);
 }
 

@@ -6,9 +6,9 @@
 // every result by these.
 //
 // They are kept in a table of the program's own in the project database,
-// P1, one row per record (key ID, with the record's code KEN). The table is
-// created when first needed: a project without it is a project whose
-// records have no sample fields yet. A row counts only while its record
+// P1 (Schema::sampleTable()), one row per record (key ID, with the record's
+// code KEN). The table is created when first needed: a project without it
+// is a project whose records have no sample fields yet. A row counts only while its record
 // still has the code it was stored under: deleting a record leaves its rows
 // behind, and a new record may get its ID.
 //
@@ -41,9 +41,6 @@ struct SampleFields {
 
 class SampleIdentification {
 public:
-    static const QString Table;   // "P1"
-    static TableDefinition table();
-
     // Whether the database (or the one attached under the schema name) has the table.
     static bool tableExists(Connection& connection, const QString& schema = QStringLiteral("main"));
     // Creates the table when the project has none.
