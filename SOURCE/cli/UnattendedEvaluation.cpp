@@ -126,7 +126,8 @@ UnattendedEvaluation::Status UnattendedEvaluation::evaluate()
     UnattendedDialogService dialogs;
     open();
     const std::vector<Record> records = selectRecords();
-    const std::vector<SampleFields> samples = m_options.ags.isEmpty() ? std::vector<SampleFields>() : sampleFields(records);
+    const std::vector<SampleFields> samples =
+        m_options.ags.isEmpty() ? std::vector<SampleFields>() : sampleFields(records);
     std::optional<Transaction> transaction;
     onProject([&] { transaction.emplace(m_context.cnnX()); });
 

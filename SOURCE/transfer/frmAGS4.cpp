@@ -128,7 +128,7 @@ void frmAGS4::createControls()
     m_msgPROBEN->verticalHeader()->hide();
     m_msgPROBEN->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_msgPROBEN->horizontalHeader()->setSectionResizeMode(Type, QHeaderView::Interactive);
-    m_msgPROBEN->setColumnWidth(Type, 200);
+    m_msgPROBEN->setColumnWidth(Type, 280);
     m_msgPROBEN->horizontalHeader()->setStretchLastSection(true);
 
     auto* fileRow = new QHBoxLayout;
