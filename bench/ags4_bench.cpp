@@ -10,6 +10,7 @@
 #include "BenchRecord.h"
 #include "Connection.h"
 #include "SampleIdentification.h"
+#include "Transaction.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -147,11 +148,13 @@ BENCHMARK(ags4_export)
     writeRecords(project, Records, Specimens, true);
     Connection db;
     db.open(Connection::connectionString(project));
-    db.beginTransaction();
-    for (int id = 1; id <= Records; ++id)
-        SampleIdentification::store(db, id, {"B" + QString::number(id), float(id % 40) * 0.25f, "", "U",
-                                             "B" + QString::number(id), {}, false});
-    db.commit();
+    {
+        Transaction transaction(db);
+        for (int id = 1; id <= Records; ++id)
+            SampleIdentification::store(db, id, {"B" + QString::number(id), float(id % 40) * 0.25f, "", "U",
+                                                 "B" + QString::number(id), {}, false});
+        transaction.commit();
+    }
 
     const QString exported = folder.filePath("export.ags"), straight = folder.filePath("floor.ags");
     const QByteArray first = exportFile(db, exported);
