@@ -81,6 +81,7 @@ struct SheetsStep : ResultSheets {
     std::function<void()> atFinish;
     void printRecord() override {}
     void printMultiple() override {}
+    void printDiagram() override {}
     void finish() override { atFinish(); }
 };
 
@@ -443,6 +444,34 @@ private slots:
         // The records as the active ones are read, each numbered from 0.
         QCOMPARE(numbers.join(' '), QString("0 1 2 3 0"));
         QCOMPARE(query(m_project, "SELECT [ID] FROM [E1] WHERE [AKT]=true ORDER BY [ID]"), QString("1,2"));
+    }
+
+    // --diagram: each sheet followed by its diagram, the multiple
+    // evaluation's by that of all the records; without --pdf refused.
+    void pdfWithDiagrams()
+    {
+        const Run run = valdor({"--evaluate", m_project, "--record", "B1", "--record", "A7", "--pdf", "out.pdf",
+                                "--multiple", "--diagram", "--lang", "en"});
+        QCOMPARE(run.status, 0);
+        QString text;
+        QVERIFY(pdfText(m_dir->filePath("out.pdf"), text));
+        const QStringList sheets = text.split('\f', Qt::SkipEmptyParts);
+        QCOMPARE(sheets.size(), 6);
+        for (int k : {1, 3, 5}) {
+            QVERIFY2(sheets[k].contains("w [%]") && sheets[k].contains(QString::fromUtf8("ρd [g/cm³]")),
+                     qPrintable(sheets[k]));
+            QVERIFY(!sheets[k].contains("Mittelwert"));
+        }
+        // A7 has no grain density: its points without lines, and the note says why.
+        QVERIFY(!sheets[1].contains("= 100 %"));
+        QVERIFY(sheets[1].contains("grain density 0 or less in no. 0"));
+        for (int k : {3, 5})
+            for (const char* expected : {"= 100 %", "= 90 %", "= 80 %"})
+                QVERIFY2(sheets[k].contains(QString::fromUtf8(expected)), qPrintable(sheets[k]));
+        QVERIFY(sheets[1].contains("A7") && !sheets[1].contains("B1"));
+        QVERIFY(sheets[3].contains("B1") && !sheets[3].contains("A7"));
+        QVERIFY(sheets[5].contains("A7") && sheets[5].contains("B1"));
+        QCOMPARE(valdor({"--evaluate", m_project, "--diagram"}).status, 2);
     }
 
     // A failed run leaves an existing output as it was.
@@ -809,7 +838,7 @@ private slots:
         QCOMPARE(run.status, 0);
         for (const char* word : {"--evaluate PROJECT_DB", "--record CODE", "--dry-run", "--csv FILE", "--pdf FILE",
                                  "--ags FILE", "--ags-project ID", "<location>-<depth>",
-                                 "--multiple", "--lang de|en", "--bearbeiter NAME", "a leading '",
+                                 "--multiple", "--diagram", "--lang de|en", "--bearbeiter NAME", "a leading '",
                                  "results are stored", "  6  ",
                                  "--quiet", "Exit status", "code,no,m1_g,m2_g,mC_g,d_cm,h_cm,V_cm3,rho_d_g_cm3,"})
             QVERIFY2(run.out.contains(word), word);

@@ -48,11 +48,12 @@ void clsAUSWERTEN_test::menuStates_data()
     QTest::addColumn<bool>("berechnen");
     QTest::addColumn<bool>("mberechnen");
     QTest::addColumn<bool>("neuberechnen");
-    QTest::newRow("no active record") << 0 << "" << false << false << false;
-    QTest::newRow("one, never calculated") << 1 << "" << false << false << true;
-    QTest::newRow("one, calculation broken off") << 1 << "1" << false << false << true;
-    QTest::newRow("one, calculated") << 1 << "0" << true << false << true;
-    QTest::newRow("two") << 2 << "" << false << true << false;
+    QTest::addColumn<bool>("eingabegrafik");   // whenever "&Berechnen" or "&MBerechnen" is
+    QTest::newRow("no active record") << 0 << "" << false << false << false << false;
+    QTest::newRow("one, never calculated") << 1 << "" << false << false << true << false;
+    QTest::newRow("one, calculation broken off") << 1 << "1" << false << false << true << false;
+    QTest::newRow("one, calculated") << 1 << "0" << true << false << true << true;
+    QTest::newRow("two") << 2 << "" << false << true << false << true;
 }
 
 void clsAUSWERTEN_test::menuStates()
@@ -62,6 +63,7 @@ void clsAUSWERTEN_test::menuStates()
     QFETCH(bool, berechnen);
     QFETCH(bool, mberechnen);
     QFETCH(bool, neuberechnen);
+    QFETCH(bool, eingabegrafik);
     MainWindowFixture fixture;
     Connection& db = fixture.cnnX();
     addRecord(db, 1, "B1", 2.65f, 1, {workedExample()}, active >= 1);
@@ -72,7 +74,7 @@ void clsAUSWERTEN_test::menuStates()
     QCOMPARE(fixture.window->action("mnuBERECHNEN")->isEnabled(), berechnen);
     QCOMPARE(fixture.window->action("mnuMBERECHNEN")->isEnabled(), mberechnen);
     QCOMPARE(fixture.window->action("mnuNEUBERECHNEN")->isEnabled(), neuberechnen);
-    QVERIFY(!fixture.window->action("mnuEINGABEGRAFIK")->isEnabled());
+    QCOMPARE(fixture.window->action("mnuEINGABEGRAFIK")->isEnabled(), eingabegrafik);
     QVERIFY(!fixture.window->action("mnuFBERECHNEN")->isEnabled());
     QVERIFY(fixture.dialogs.shown().isEmpty());
     // The missing A1 row of the one record, the pseudo-record of several.

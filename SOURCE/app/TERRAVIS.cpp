@@ -4,8 +4,16 @@
 //   TERRAVIS --demo FOLDER        lay out a demo installation there and start VALDOR on it
 //   TERRAVIS --start --datenbankpfad D --projektspfad P --projekt X [--bearbeiter B]
 //                                 hand over that project and start VALDOR
-//   TERRAVIS                      a small window that starts VALDOR on the last hand-over
+//   TERRAVIS                      a small window that starts VALDOR on the last hand-over;
+//                                 without one yet, it first offers to lay out a demo
+//                                 or to hand over existing data
+//
+// It finds VALDOR beside it (the family's installation, the build tree) or,
+// installed under a prefix, in the same bin folder (ProgramLayout).
+#include "DialogService.h"
+#include "FirstStartDialog.h"
 #include "FrameProgram.h"
+#include "ProgramLayout.h"
 #include "QtDialogService.h"
 #include "RuntimeError.h"
 #include "Schema.h"
@@ -21,17 +29,23 @@
 #include <cstdio>
 
 namespace {
-bool startValdor(const QString& installationFolder)
+bool startValdor(const QString& programFolder)
 {
-    const QString program = FrameProgram::programPath(installationFolder);
+    const QString program = ProgramLayout::programPath(programFolder);
     if (SystemEnvironment::instance().startProgram(program))
         return true;
     std::fprintf(stderr, "TERRAVIS: cannot start %s\n", qPrintable(program));
     return false;
 }
 
-int frameWindow(const QString& installationFolder)
+int frameWindow(const QString& programFolder)
 {
+    if (!FrameProgram::hasHandOver(SystemEnvironment::instance())) {
+        FirstStartDialog firstStart(programFolder, SystemEnvironment::instance());
+        if (DialogService::instance().exec(firstStart) != QDialog::Accepted)
+            return 0;
+        return startValdor(firstStart.programToStart()) ? 0 : 1;
+    }
     QWidget window;
     window.setWindowTitle("Terravis");
     auto* layout = new QVBoxLayout(&window);
@@ -41,7 +55,7 @@ int frameWindow(const QString& installationFolder)
     layout->addWidget(start);
     layout->addWidget(close);
     QObject::connect(start, &QPushButton::clicked, [&] {
-        if (startValdor(installationFolder))
+        if (startValdor(programFolder))
             window.close();
     });
     QObject::connect(close, &QPushButton::clicked, &window, &QWidget::close);
@@ -70,7 +84,7 @@ int main(int argc, char* argv[])
                        projectsOption, projectOption, responsibleOption});
     parser.process(application);
 
-    const QString here = QApplication::applicationDirPath();
+    const QString programFolder = ProgramLayout::programFolderOfFrame(QApplication::applicationDirPath());
     try {
         if (parser.isSet(templateOption)) {
             Schema::createProjectDatabase(parser.value(templateOption));
@@ -78,11 +92,11 @@ int main(int argc, char* argv[])
         }
         if (parser.isSet(demoOption)) {
             const QString folder = QDir(parser.value(demoOption)).absolutePath();
-            FrameProgram::layOutDemo(folder, here + "/VALDOR", SystemEnvironment::instance());
+            const QString program = FrameProgram::layOutDemoOf(folder, programFolder, SystemEnvironment::instance());
             std::printf("Demo installation ready in %s\n", qPrintable(folder));
             if (parser.isSet(noStartOption))
                 return 0;
-            return startValdor(folder) ? 0 : 1;
+            return startValdor(program) ? 0 : 1;
         }
         if (parser.isSet(startOption)) {
             const QString user = SystemEnvironment::instance().logOnName();
@@ -90,11 +104,11 @@ int main(int argc, char* argv[])
                                          parser.value(projectOption),
                                          parser.isSet(responsibleOption) ? parser.value(responsibleOption) : user},
                                         SystemEnvironment::instance());
-            return startValdor(here) ? 0 : 1;
+            return startValdor(programFolder) ? 0 : 1;
         }
+        return frameWindow(programFolder);
     } catch (const RuntimeError& error) {
         std::fprintf(stderr, "TERRAVIS: %ld %s\n", error.number(), qPrintable(error.description()));
         return 1;
     }
-    return frameWindow(here);
 }

@@ -1,5 +1,6 @@
 // VALDOR: density and water content of soil specimens.
 #include "CommandLine.h"
+#include "ProgramLayout.h"
 #include "QtDialogService.h"
 #include "frmMAIN.h"
 
@@ -21,7 +22,7 @@ int main(int argc, char* argv[])
     QTranslator toolkitTexts;
     if (toolkitTexts.load(QLocale::system(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkitTexts);
-    frmMAIN window(QApplication::applicationDirPath());
+    frmMAIN window(ProgramLayout::programFolder(QApplication::applicationDirPath()));
     if (!window.startUp())
         return 0;
     return QApplication::exec();

@@ -2,6 +2,7 @@
 
 #include "EvaluationOptions.h"
 #include "PageSheets.h"
+#include "ProgramLayout.h"
 #include "UnattendedEvaluation.h"
 
 #include <QApplication>
@@ -47,12 +48,16 @@ int CommandLine::run(int argc, char* argv[])
         std::fputs(qPrintable(EvaluationOptions::helpText()), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("VALDOR %s\n", VALDOR_VERSION);
+        return 0;
+    }
     // No window is ever shown: no display is needed, whatever the environment names.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(toolkitMessage);
     QApplication application(argc, argv);
     QApplication::setApplicationName("VALDOR");
-    UnattendedEvaluation evaluation(options, QApplication::applicationDirPath(),
+    UnattendedEvaluation evaluation(options, ProgramLayout::programFolder(QApplication::applicationDirPath()),
                                     [](WorkingContext& context, const QString& pdfPath) -> std::unique_ptr<ResultSheets> {
                                         return std::make_unique<PageSheets>(context, pdfPath);
                                     });

@@ -17,15 +17,18 @@ struct Parser : QCommandLineParser {
     const QCommandLineOption ags{"ags", {}, "FILE"};
     const QCommandLineOption agsProject{"ags-project", {}, "ID"};
     const QCommandLineOption multiple{"multiple"};
+    const QCommandLineOption diagram{"diagram"};
     const QCommandLineOption lang{"lang", {}, "LANGUAGE"};
     const QCommandLineOption bearbeiter{"bearbeiter", {}, "NAME"};
     const QCommandLineOption quiet{"quiet"};
     const QCommandLineOption help{QStringList{"h", "help"}};
+    const QCommandLineOption version{"version"};
 
     Parser()
     {
         setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        addOptions({evaluate, record, dryRun, csv, pdf, ags, agsProject, multiple, lang, bearbeiter, quiet, help});
+        addOptions({evaluate, record, dryRun, csv, pdf, ags, agsProject, multiple, diagram, lang, bearbeiter, quiet,
+                    help, version});
     }
 };
 }
@@ -35,7 +38,7 @@ bool EvaluationOptions::requested(const QStringList& arguments)
     // Options the parser does not know do not hide the ones it does.
     Parser parser;
     parser.parse(arguments);
-    return parser.isSet(parser.evaluate) || parser.isSet(parser.help);
+    return parser.isSet(parser.evaluate) || parser.isSet(parser.help) || parser.isSet(parser.version);
 }
 
 bool EvaluationOptions::parse(const QStringList& arguments, QString& error)
@@ -46,7 +49,8 @@ bool EvaluationOptions::parse(const QStringList& arguments, QString& error)
         return false;
     }
     this->help = parser.isSet(parser.help);
-    if (this->help)
+    this->version = parser.isSet(parser.version);
+    if (this->help || this->version)
         return true;
     if (!parser.positionalArguments().isEmpty()) {
         error = "Unexpected argument '" + parser.positionalArguments().first() + "'.";
@@ -76,6 +80,11 @@ bool EvaluationOptions::parse(const QStringList& arguments, QString& error)
     agsProject = parser.value(parser.agsProject);
     if (parser.isSet(parser.agsProject) && ags.isEmpty()) {
         error = "Option 'ags-project' needs --ags.";
+        return false;
+    }
+    diagram = parser.isSet(parser.diagram);
+    if (diagram && pdf.isEmpty()) {
+        error = "Option 'diagram' needs --pdf.";
         return false;
     }
     if (parser.isSet(parser.lang)) {
@@ -140,6 +149,12 @@ Options (with one dash or two):
                          checked against the format's rules before it is
                          written.
   --ags-project ID       with --ags: the project ID (PROJ_ID) of the file
+  --diagram              with --pdf: after each record's sheet its diagram
+                         of dry density against water content with the
+                         lines of 100, 90 and 80 % saturation (as
+                         "Eingabegrafik" prints it); with --multiple also
+                         the diagram of all these records after the
+                         multiple-evaluation sheet
   --lang de|en           language of the sheets' texts and of the notes, and
                          the decimal separator and date format of the sheets
                          as the locale of that language gives them (default:
@@ -151,6 +166,7 @@ Options (with one dash or two):
                          progress is shown only when standard error is a
                          terminal
   -h, --help             this text
+  --version              the program's version
 
 An output must not name the project database or another output (however
 spelt: through "..", a symbolic or a hard link); such a run is refused before

@@ -16,13 +16,15 @@ public:
     QString ags;                    // empty: none
     QString agsProject;             // PROJ_ID of the AGS4 file; empty: the one remembered
     bool multiple = false;          // the multiple-evaluation sheet too
+    bool diagram = false;           // each sheet followed by its diagram
     std::optional<short> language;  // WorkingContext::German or English; none: the locale's
     QString bearbeiter;             // the responsible person on the sheets; default: the log-on name
     bool quiet = false;
     bool help = false;
+    bool version = false;
 
     // Whether the arguments (the program name first) ask for a command-line
-    // run rather than the desktop: they hold --evaluate or --help, read as
+    // run rather than the desktop: they hold --evaluate, --help or --version, read as
     // parse() reads them (with one dash or two).
     static bool requested(const QStringList& arguments);
 

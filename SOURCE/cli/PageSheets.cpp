@@ -1,6 +1,7 @@
 #include "PageSheets.h"
 
 #include "RuntimeError.h"
+#include "mdiGRAFIK.h"
 #include "mdiMSEITE1.h"
 #include "mdiSEITE1.h"
 
@@ -25,6 +26,11 @@ void PageSheets::printRecord()
 void PageSheets::printMultiple()
 {
     print<mdiMSEITE1>();
+}
+
+void PageSheets::printDiagram()
+{
+    print<mdiGRAFIK>();
 }
 
 void PageSheets::finish()

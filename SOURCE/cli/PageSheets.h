@@ -13,6 +13,7 @@ public:
 
     void printRecord() override;
     void printMultiple() override;
+    void printDiagram() override;
     void finish() override;
 
 private:

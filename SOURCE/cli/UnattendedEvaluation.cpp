@@ -408,7 +408,11 @@ RecordValues UnattendedEvaluation::calculate(const Record& record, std::size_t n
     }
     onProject([&] { EvaluationState::setCalculated(db, record.ID); });
     if (m_sheets)
-        print("record " + quoted(record.KEN), [&] { m_sheets->printRecord(); }, dialogs);
+        print("record " + quoted(record.KEN), [&] {
+            m_sheets->printRecord();
+            if (m_options.diagram)
+                m_sheets->printDiagram();
+        }, dialogs);
     return RecordValues::read(db, record.ID);
 }
 
@@ -444,7 +448,11 @@ void UnattendedEvaluation::printMultiple(const std::vector<Record>& records, Una
     for (const Record& record : records)
         ids.push_back(Value(record.ID));
     makeActive(ids);
-    print("multiple evaluation", [&] { m_sheets->printMultiple(); }, dialogs);
+    print("multiple evaluation", [&] {
+        m_sheets->printMultiple();
+        if (m_options.diagram)
+            m_sheets->printDiagram();
+    }, dialogs);
     onProject([&] { EvaluationState::setCalculated(db, 0); });
 }
 

@@ -3,6 +3,7 @@
 #include "DialogService.h"
 #include "ErrorHandler.h"
 #include "FileSystem.h"
+#include "ProgramLayout.h"
 #include "Recordset.h"
 #include "RuntimeError.h"
 #include "Schema.h"
@@ -58,7 +59,7 @@ QString WorkingContext::installationFolder() const
 
 QString WorkingContext::XMDBPFAD() const
 {
-    const QString users = FileSystem::join(installationFolder(), "BENUTZER");
+    const QString users = ProgramLayout::usersFolder(m_programFolder);
     if (!FileSystem::folderExists(users))
         FileSystem::createFolder(users);
     const QString own = FileSystem::join(users, BENUTZER());

@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "FileSystem.h"
+#include "ProgramLayout.h"
 #include "Recordset.h"
 #include "RuntimeError.h"
 #include "SampleIdentification.h"
@@ -25,9 +26,16 @@ void ensureFolder(const QString& path)
 
 }
 
-QString FrameProgram::programPath(const QString& installationFolder)
+bool FrameProgram::hasHandOver(SystemEnvironment& environment)
 {
-    return installationFolder + "/VALDOR/" + SystemEnvironment::executableName("VALDOR");
+    const QString databaseFolder = environment.setting("Datenbankpfad");
+    const QString archive = databaseFolder + "/ARCHIV.mdb";
+    if (databaseFolder.isEmpty() || !FileSystem::fileExists(archive))
+        return false;
+    const QString user = WorkingContext(QString(), &environment).BENUTZER();
+    Connection connection;
+    connection.open(Connection::connectionString(archive));
+    return !Recordset(connection, "SELECT [BENUTZER] FROM [ADMIN] WHERE [BENUTZER]=?", {Value(user)}).IsEOF();
 }
 
 void FrameProgram::writeHandOver(const HandOver& handOver, SystemEnvironment& environment)
@@ -55,21 +63,8 @@ FrameProgram::HandOver FrameProgram::layOutDemo(const QString& folder, const QSt
                                                 SystemEnvironment& environment)
 {
     const QString root = QDir(folder).absolutePath();
-    const QString programFolder = root + "/VALDOR";
-    ensureFolder(programFolder);
-    const QDir source(programSource);
-    for (const QString& name : source.entryList(QDir::Files)) {
-        const QString target = programFolder + "/" + name;
-        FileSystem::copyFile(source.filePath(name), target, true);
-        QFile::setPermissions(target, QFile(source.filePath(name)).permissions());
-    }
-    const QString frame = root + "/" + SystemEnvironment::executableName("TERRAVIS");
-    const QString self = FileSystem::join(FileSystem::parentFolder(programSource),
-                                          SystemEnvironment::executableName("TERRAVIS"));
-    if (FileSystem::fileExists(self) && QFileInfo(self).canonicalFilePath() != QFileInfo(frame).canonicalFilePath()) {
-        FileSystem::copyFile(self, frame, true);
-        QFile::setPermissions(frame, QFile(self).permissions());
-    }
+    if (!programSource.isEmpty())
+        copyProgram(root, programSource);
 
     HandOver handOver{root + "/DATEN", root + "/PROJEKTE", "TE0000.00",
                       WorkingContext(QString(), &environment).BENUTZER()};
@@ -88,6 +83,36 @@ FrameProgram::HandOver FrameProgram::layOutDemo(const QString& folder, const QSt
         writeSiblingProject(siblingFolder + "/VALDOR.mdb");
     writeHandOver(handOver, environment);
     return handOver;
+}
+
+QString FrameProgram::layOutDemoOf(const QString& folder, const QString& programFolder,
+                                   SystemEnvironment& environment)
+{
+    if (ProgramLayout::isSystemInstallation(programFolder)) {
+        layOutDemo(folder, QString(), environment);
+        return programFolder;
+    }
+    layOutDemo(folder, programFolder, environment);
+    return QDir(folder).absolutePath() + "/VALDOR";
+}
+
+void FrameProgram::copyProgram(const QString& root, const QString& programSource)
+{
+    const QString programFolder = root + "/VALDOR";
+    ensureFolder(programFolder);
+    const QDir source(programSource);
+    for (const QString& name : source.entryList(QDir::Files)) {
+        const QString target = programFolder + "/" + name;
+        FileSystem::copyFile(source.filePath(name), target, true);
+        QFile::setPermissions(target, QFile(source.filePath(name)).permissions());
+    }
+    const QString frame = root + "/" + SystemEnvironment::executableName("TERRAVIS");
+    const QString self = FileSystem::join(FileSystem::parentFolder(programSource),
+                                          SystemEnvironment::executableName("TERRAVIS"));
+    if (FileSystem::fileExists(self) && QFileInfo(self).canonicalFilePath() != QFileInfo(frame).canonicalFilePath()) {
+        FileSystem::copyFile(self, frame, true);
+        QFile::setPermissions(frame, QFile(self).permissions());
+    }
 }
 
 void FrameProgram::writeSamplePresets(const QString& path)

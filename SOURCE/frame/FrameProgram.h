@@ -22,7 +22,8 @@ public:
     static void writeHandOver(const HandOver& handOver, SystemEnvironment& environment);
 
     // Lays out an installation in folder: the program folder copied from
-    // programSource, the database folder with ARCHIV.mdb, VORGABE.mdb (a few
+    // programSource (none when it is empty: a system installation's program
+    // is not copied, the demo then holds the data only), the database folder with ARCHIV.mdb, VORGABE.mdb (a few
     // containers) and KENINF.mdb (one record of the neighbouring project),
     // project "TE0000.00" with two sample records and its neighbour
     // "TE0001.00" with three, every record with its sample fields; then
@@ -31,8 +32,15 @@ public:
     static HandOver layOutDemo(const QString& folder, const QString& programSource,
                                SystemEnvironment& environment);
 
-    // The program's executable below an installation folder.
-    static QString programPath(const QString& installationFolder);
+    // Lays out a demo in folder for the program whose program folder is
+    // given and returns the program folder to start it from: a system
+    // installation's own, or else the copy in the demo.
+    static QString layOutDemoOf(const QString& folder, const QString& programFolder,
+                                SystemEnvironment& environment);
+
+    // Whether the settings name a database folder whose ARCHIV.mdb holds a
+    // hand-over row for the current user.
+    static bool hasHandOver(SystemEnvironment& environment);
 
     // The demo's neighbouring project, with records to import.
     static inline const QString SiblingProject = QStringLiteral("TE0001.00");
@@ -55,6 +63,7 @@ private:
         std::vector<const char*> drawingSettings;   // G0 rows
     };
 
+    static void copyProgram(const QString& root, const QString& programSource);
     static void writeSamplePresets(const QString& path);
     static void writeSampleProject(const QString& path);
     static void writeSiblingProject(const QString& path);

@@ -15,8 +15,8 @@ public:
 
     // The page's name ("mdiSEITE1", "mdiMSEITE1"); the page list orders by it.
     virtual QString pageName() const = 0;
-    // Whether it is a multiple-evaluation page.
-    bool multiple() const { return pageName().contains(QStringLiteral("mdiMSEITE"), Qt::CaseInsensitive); }
+    // Whether it shows several records (the main window's state of a multiple evaluation).
+    virtual bool multiple() const { return pageName().contains(QStringLiteral("mdiMSEITE"), Qt::CaseInsensitive); }
 
     // Prints the page into the document of the printer: on a new sheet when
     // the document already holds sheets, on further sheets when its rows do

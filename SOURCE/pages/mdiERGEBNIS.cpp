@@ -65,12 +65,17 @@ void mdiERGEBNIS::load()
     drawNote(0, 0, 0);
     EventWait::doEvents();
     progress(60);
+    drawPicture();
+    progress(80);
+    m_drawn = true;
+}
+
+void mdiERGEBNIS::drawPicture()
+{
     drawTable(0, 0, 0);
     EventWait::doEvents();
-    progress(80);
     drawDensityLine(0, 0, 0);
     EventWait::doEvents();
-    m_drawn = true;
 }
 
 void mdiERGEBNIS::read()
@@ -204,8 +209,6 @@ int mdiERGEBNIS::rowsPerSheet(float dy)
 
 void mdiERGEBNIS::drawNote(short target, float dy, int rows)
 {
-    if (m_note.isEmpty())
-        return;
     SurfaceFont font;
     double top = (PictureTop + PictureHeight) / Twips::PerMillimetre + NoteGapMm;
     if (target == 1) {
@@ -214,6 +217,20 @@ void mdiERGEBNIS::drawNote(short target, float dy, int rows)
         top = PictureTop / Twips::PerMillimetre + dy + TableTop + 6 * TableRowSpace + (5 + rows) * rowHeight + 2
             + NoteGapMm;
     }
+    drawNoteAt(target, top);
+}
+
+PrinterSurface& mdiERGEBNIS::printer()
+{
+    DrawingSurface::bound(m_printer);
+    return *m_printer;
+}
+
+void mdiERGEBNIS::drawNoteAt(short target, double top)
+{
+    if (m_note.isEmpty())
+        return;
+    SurfaceFont font;
     DrawingSurface& surface = target == 1 ? DrawingSurface::bound(m_printer) : static_cast<DrawingSurface&>(*this);
     const double left = PictureLeft / Twips::PerMillimetre + (target == 1 ? PrintTableDx : 0);
     const DrawingSurface::ScaleState scale = surface.scaleState();
@@ -303,14 +320,12 @@ void mdiERGEBNIS::DRUCKEN(PrinterSurface& printer)
 {
     ErrorHandler handler(m_layout.printTitle, ErrorHandler::German);
     m_printer = &printer;
-    int perSheet = 1;
     const bool printed = ErrorHandler::Cancelled != handler.run({
         [&] {
             printer.setScaleMode(DrawingSurface::Millimeter);
             printer.setPaperSize(PrinterSurface::PaperA4);
             printer.setOrientation(PrinterSurface::Landscape);
-            perSheet = rowsPerSheet(PrintDy);
-            m_sheets = short(std::max(1, (m_body.rows() + perSheet - 1) / perSheet));
+            m_sheets = short(sheetCount());
         },
         [&] {
             for (m_sheet = 1; m_sheet <= m_sheets; ++m_sheet) {
@@ -320,14 +335,7 @@ void mdiERGEBNIS::DRUCKEN(PrinterSurface& printer)
                     KOPFFUSSZEILE(1);
                     EventWait::doEvents();
                 }
-                const int first = (m_sheet - 1) * perSheet;
-                const int last = std::min(m_body.rows(), first + perSheet) - 1;
-                printTable(PrintTableDx, PrintDy, first, last);
-                if (m_sheet == m_sheets)
-                    drawNote(1, PrintDy, last - first + 1);
-                EventWait::doEvents();
-                drawDensityLine(1, PrintLineDx, PrintDy);
-                EventWait::doEvents();
+                printSheet(m_sheet);
             }
         },
     });
@@ -341,14 +349,29 @@ void mdiERGEBNIS::DRUCKEN(PrinterSurface& printer)
         redraw();
 }
 
+int mdiERGEBNIS::sheetCount()
+{
+    m_rowsPerSheet = rowsPerSheet(PrintDy);
+    return std::max(1, (m_body.rows() + m_rowsPerSheet - 1) / m_rowsPerSheet);
+}
+
+void mdiERGEBNIS::printSheet(int sheet)
+{
+    const int first = (sheet - 1) * m_rowsPerSheet;
+    const int last = std::min(m_body.rows(), first + m_rowsPerSheet) - 1;
+    printTable(PrintTableDx, PrintDy, first, last);
+    if (sheet == m_sheets)
+        drawNote(1, PrintDy, last - first + 1);
+    EventWait::doEvents();
+    drawDensityLine(1, PrintLineDx, PrintDy);
+    EventWait::doEvents();
+}
+
 void mdiERGEBNIS::redraw()
 {
     KOPFFUSSZEILE(0);
     drawNote(0, 0, 0);
-    drawTable(0, 0, 0);
-    EventWait::doEvents();
-    drawDensityLine(0, 0, 0);
-    EventWait::doEvents();
+    drawPicture();
 }
 
 void mdiERGEBNIS::KONTEXT(bool header, bool pageNumbers, std::int32_t formColour, std::int32_t pictureColour)
@@ -361,8 +384,7 @@ void mdiERGEBNIS::KONTEXT(bool header, bool pageNumbers, std::int32_t formColour
     if (m_header)
         KOPFFUSSZEILE(0);
     drawNote(0, 0, 0);
-    drawTable(0, 0, 0);
-    drawDensityLine(0, 0, 0);
+    drawPicture();
 }
 
 QList<ResultPage::Picture> mdiERGEBNIS::pictures()

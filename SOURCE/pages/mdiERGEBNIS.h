@@ -105,15 +105,24 @@ protected:
 
     // Reads the page's data (load steps 2 and 4); progress is reported between.
     virtual void readData() = 0;
-    // The table body, one row per specimen.
-    virtual TableCells body() const = 0;
+    // The table body, one row per specimen; none on a page without a table.
+    virtual TableCells body() const { return {}; }
     // The densities of the density line: water, grain.
-    virtual void densities(float& water, float& grain) = 0;
+    virtual void densities(float& water, float& grain) { water = grain = 0; }
     // The codes and the comment of the header.
     virtual QStringList codes() const = 0;
     virtual QString comment() const = 0;
     // The plausibility note line under the table; empty when nothing is odd.
     virtual QString note() = 0;
+
+    // What the picture shows on the screen, below the header and above the
+    // note: the results table and the density line.
+    virtual void drawPicture();
+    // The number of sheets the page prints on, and what one sheet shows
+    // below its header: the table's rows that fit, the note line on the
+    // last sheet, the density line.
+    virtual int sheetCount();
+    virtual void printSheet(int sheet);
 
     // Draws the results table (BILD11, BILD110) and the density line (BILD12, BILD120).
     void drawTable(short target, float dx, float dy);
@@ -122,6 +131,10 @@ protected:
     void KOPFFUSSZEILE(short target);
     // Reports the load stage to the start screen's progress bar.
     void progress(int value);
+    // The note line with its top at top millimetres, on the page (0) or the printer (1).
+    void drawNoteAt(short target, double top);
+    // The printer of the print job under way.
+    PrinterSurface& printer();
 
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -162,4 +175,5 @@ private:
     PrinterSurface* m_printer = nullptr;
     short m_sheet = 1;
     short m_sheets = 1;
+    int m_rowsPerSheet = 1;
 };

@@ -9,6 +9,7 @@
 #include "clsBERECHNEN.h"
 #include "frmMAIN.h"
 #include "mdiAUTOSTART.h"
+#include "mdiGRAFIK.h"
 #include "mdiMSEITE1.h"
 #include "mdiSEITE1.h"
 
@@ -59,18 +60,19 @@ void clsAUSWERTEN::mnuAUSWERTEN_Click()
             }) != ErrorHandler::Succeeded)
             return;
         setEnabled("mnuBERECHNEN", !neu);
+        setEnabled("mnuEINGABEGRAFIK", !neu);
         if (neu)
             setEnabled("mnuFBERECHNEN", false);
         setEnabled("mnuMBERECHNEN", false);
         setEnabled("mnuNEUBERECHNEN", true);
     } else {
-        setEnabled("mnuEINGABEGRAFIK", false);
         setEnabled("mnuBERECHNEN", false);
         if (handler.step([&] { EvaluationState::ensureMultipleRecord(cnnX); }) == ErrorHandler::Cancelled)
             return;
         if (handler.step([&] { EvaluationState::ensure(cnnX, 0); }) == ErrorHandler::Cancelled)
             return;
         setEnabled("mnuMBERECHNEN", true);
+        setEnabled("mnuEINGABEGRAFIK", true);
         setEnabled("mnuFBERECHNEN", false);
         setEnabled("mnuNEUBERECHNEN", false);
     }
@@ -179,6 +181,20 @@ void clsAUSWERTEN::mnuBERECHNEN_Click()
         showProgress(false);
 }
 
+void clsAUSWERTEN::askMultipleComment()
+{
+    WorkingContext& context = m_main.context();
+    Recordset m1(context.cnnX(), "SELECT * FROM [M1] WHERE [IDM]=1");
+    if (!m1.IsEOF())
+        return;
+    m1.AddNew();
+    m1.SetField("IDM", Value(std::int16_t(1)));
+    const QString comment = DialogService::instance().inputBox(context.text("Kommentar: ", "Comment: "),
+                                                               context.text("Mehrfachauswertung", "Mulitple Calculation"));
+    m1.SetField("KOM", Value(comment));
+    m1.Update();
+}
+
 void clsAUSWERTEN::mnuMBERECHNEN_Click()
 {
     WaitCursor hourglass;
@@ -187,18 +203,7 @@ void clsAUSWERTEN::mnuMBERECHNEN_Click()
     Connection& cnnX = context.cnnX();
     mdiMSEITE1* page = nullptr;
     const bool done = ErrorHandler::Cancelled != handler.run({
-        [&] {
-            Recordset m1(cnnX, "SELECT * FROM [M1] WHERE [IDM]=1");
-            if (!m1.IsEOF())
-                return;
-            m1.AddNew();
-            m1.SetField("IDM", Value(std::int16_t(1)));
-            const QString comment = DialogService::instance().inputBox(
-                context.text("Kommentar: ", "Comment: "),
-                context.text("Mehrfachauswertung", "Mulitple Calculation"));
-            m1.SetField("KOM", Value(comment));
-            m1.Update();
-        },
+        [&] { askMultipleComment(); },
         [&] {
             showProgress(true);
             page = new mdiMSEITE1(m_main);
@@ -210,6 +215,36 @@ void clsAUSWERTEN::mnuMBERECHNEN_Click()
             if (page)
                 showPage(page);
         },
+        [&] { context.GEAENDERT = true; },
+    });
+    if (!done)
+        showProgress(false);
+}
+
+void clsAUSWERTEN::mnuEINGABEGRAFIK_Click()
+{
+    // As "&Berechnen" for one active record, as "&MBerechnen" (its comment
+    // asked for once) for several.
+    WaitCursor hourglass;
+    ErrorHandler handler(m_main.caption("mnuEINGABEGRAFIK"));
+    WorkingContext& context = m_main.context();
+    int count = 0;
+    mdiGRAFIK* page = nullptr;
+    const bool done = ErrorHandler::Cancelled != handler.run({
+        [&] { count = Recordset(context.cnnX(), ActiveRecords).RecordCount(); },
+        [&] {
+            if (count > 1)
+                askMultipleComment();
+        },
+        [&] {
+            showProgress(true);
+            EventWait::doEvents();
+            page = new mdiGRAFIK(m_main);
+            loadPage(page);
+            EventWait::doEvents();
+            showPage(page);
+        },
+        [&] { finishProgress(); },
         [&] { context.GEAENDERT = true; },
     });
     if (!done)

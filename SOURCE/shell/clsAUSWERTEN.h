@@ -21,10 +21,14 @@ public:
     void mnuNEUBERECHNEN_Click();
     void mnuBERECHNEN_Click();
     void mnuMBERECHNEN_Click();
+    // "&Eingabegrafik": the diagram page of the active record or records.
+    void mnuEINGABEGRAFIK_Click();
 
 private:
     void setEnabled(const char* name, bool enabled);
     void showProgress(bool visible);
+    // The multiple evaluation's comment, asked for when it has none yet.
+    void askMultipleComment();
     // Takes a newly made page into the main window hidden, in place of a
     // loaded page of the same name, and loads it.
     void loadPage(mdiERGEBNIS* page);

@@ -29,7 +29,8 @@
 #include <optional>
 
 namespace {
-const char* const PageGroups[] = {"mdiESEITE", "mdiSEITE", "mdiPSEITE", "mdiMSEITE"};
+// The diagram pages of the input data come after the result pages.
+const char* const PageGroups[] = {"mdiESEITE", "mdiSEITE", "mdiPSEITE", "mdiMSEITE", "mdiGRAFIK"};
 
 ResultPage* pageOf(QMdiSubWindow* window)
 {

@@ -15,7 +15,7 @@ public:
     explicit clsSEITENBEFEHLE(frmMAIN& main);
 
     // The loaded result pages in page-number order: the pages whose names
-    // contain "mdiESEITE", then "mdiSEITE", "mdiPSEITE" and "mdiMSEITE"
+    // contain "mdiESEITE", then "mdiSEITE", "mdiPSEITE", "mdiMSEITE" and "mdiGRAFIK"
     // (without regard to case), each group in the order they were loaded.
     static QList<QMdiSubWindow*> pageList(QMdiArea& area);
     // The number of the active page in the list, 0 when it is none of them.

@@ -7,6 +7,7 @@
 #include "HelpViewer.h"
 #include "PictureSurface.h"
 #include "Pictures.h"
+#include "ProgramLayout.h"
 #include "RecordCommands.h"
 #include "QtDialogService.h"
 #include "ResultPage.h"
@@ -194,6 +195,7 @@ void frmMAIN::createMenus()
     connectCommand("mnuNEUBERECHNEN", [this] { m_auswerten->mnuNEUBERECHNEN_Click(); });
     connectCommand("mnuBERECHNEN", [this] { m_auswerten->mnuBERECHNEN_Click(); });
     connectCommand("mnuMBERECHNEN", [this] { m_auswerten->mnuMBERECHNEN_Click(); });
+    connectCommand("mnuEINGABEGRAFIK", [this] { m_auswerten->mnuEINGABEGRAFIK_Click(); });
     connectCommand("mnuVVORGABEN", [this] { mnuVVORGABEN_Click(); });
     connect(menu("mnuFRAGEZEICHEN"), &QMenu::aboutToShow, this, &frmMAIN::mnuFRAGEZEICHEN_Click);
     connectCommand("mnuHILFE", [this] { mnuHILFE_Click(); });
@@ -501,8 +503,7 @@ bool frmMAIN::Form_QueryUnload(UnloadMode mode)
     handler.step([&] {
         if (mode != UnloadMode::ControlMenu && !m_context.RUECKKEHR)
             return;
-        const QString frame = FileSystem::join(m_context.installationFolder(),
-                                               SystemEnvironment::executableName("TERRAVIS"));
+        const QString frame = ProgramLayout::framePath(m_context.programFolder());
         if (FileSystem::fileExists(frame) && !m_environment.startProgram(frame))
             throw RuntimeError(RuntimeError::FileNotFound, "Cannot start " + frame);
     });
