@@ -4,11 +4,14 @@
 // the desktop's calculation; every failure has its exit status and one line
 // on standard error, and leaves the project database and the outputs as they
 // were.
+#include "Ags4Checker.h"
+#include "Ags4Dictionary.h"
 #include "EvaluationOptions.h"
 #include "PdfText.h"
 #include "ProgressReporter.h"
 #include "Recordset.h"
 #include "ResultSheets.h"
+#include "SampleIdentification.h"
 #include "ScriptedDialogService.h"
 #include "SmallDisk.h"
 #include "SystemEnvironment.h"
@@ -834,11 +837,67 @@ private slots:
         const Run run = valdor({"--help"});
         QCOMPARE(run.status, 0);
         for (const char* word : {"--evaluate PROJECT_DB", "--record CODE", "--dry-run", "--csv FILE", "--pdf FILE",
+                                 "--ags FILE", "--ags-project ID", "<location>-<depth>",
                                  "--multiple", "--diagram", "--lang de|en", "--bearbeiter NAME", "a leading '",
                                  "results are stored", "  6  ",
                                  "--quiet", "Exit status", "code,no,m1_g,m2_g,mC_g,d_cm,h_cm,V_cm3,rho_d_g_cm3,"})
             QVERIFY2(run.out.contains(word), word);
         QVERIFY(run.err.isEmpty());
+    }
+
+    // The AGS4 file of the records named: one by its stored sample fields,
+    // one by its code; checked by the program's own checker.
+    void agsFile()
+    {
+        setRecordTexts(1, "BK1-2.5", "");
+        {
+            Connection db;
+            db.open(Connection::connectionString(m_project));
+            SampleIdentification::store(db, 2, {"BK7", 4.0f, "3", "B", "A7", 4.25f, false});
+        }
+        const Run run = valdor({"--evaluate", m_project, "--record", "BK1-2.5", "--record", "A7", "--ags", "out.ags",
+                                "--ags-project", "P-17", "--quiet"});
+        QCOMPARE(run.status, 0);
+        const QByteArray file = contentOf(m_dir->filePath("out.ags"));
+        QVERIFY(Ags4Checker::check(file, Ags4Dictionary::standard()).empty());
+        QVERIFY(file.startsWith("\"GROUP\",\"PROJ\"\r\n"));
+        QVERIFY(file.contains("\r\n\"DATA\",\"P-17\",\"TE0001.00\"\r\n"));
+        QVERIFY(file.contains("\r\n\"DATA\",\"BK1\",\"2.50\",\"\",\"U\",\"BK1-2.5\",\"1\",\"2.50\",\"22.50\"\r\n"));
+        QVERIFY(file.contains("\r\n\"DATA\",\"BK7\",\"4.00\",\"3\",\"B\",\"A7\",\"1\",\"4.25\",\"LINEAR\","));
+        QCOMPARE(query(m_project, "SELECT [ID],[BONEU] FROM [A1] ORDER BY [ID]"), QString("1,False,2,False"));
+    }
+
+    // A record with neither stored sample fields nor a code <location>-<depth>
+    // is named and nothing is calculated; a file that would break a rule
+    // (two records of the same sample and specimens) is not written.
+    void agsRefusals()
+    {
+        const QByteArray project = fingerprint();
+        Run run = valdor({"--evaluate", m_project, "--record", "B1", "--ags", "out.ags"});
+        QCOMPARE(run.status, 4);
+        QVERIFY2(run.err.contains("record \"B1\" has no sample fields"), run.err.constData());
+        QCOMPARE(run.err.count('\n'), 1);
+        QCOMPARE(fingerprint(), project);
+        QVERIFY(!QFile::exists(m_dir->filePath("out.ags")));
+
+        setRecordTexts(1, "BK1-2.5", "");
+        {
+            Connection db;
+            db.open(Connection::connectionString(m_project));
+            SampleIdentification::store(db, 2, {"BK1", 2.5f, "", "U", "BK1-2.5", {}, false});
+        }
+        const QByteArray twoOfOneSample = fingerprint();
+        run = valdor({"--evaluate", m_project, "--record", "BK1-2.5", "--record", "A7", "--ags", "out.ags"});
+        QCOMPARE(run.status, 5);
+        QVERIFY2(run.err.contains("out.ags: not written, it would break rule 10a, line "), run.err.constData());
+        QCOMPARE(fingerprint(), twoOfOneSample);
+        QVERIFY(!QFile::exists(m_dir->filePath("out.ags")));
+
+        run = valdor({"--evaluate", m_project, "--ags-project", "P"});
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.err.contains("Option 'ags-project' needs --ags."));
+        run = valdor({"--evaluate", m_project, "--ags", m_project});
+        QCOMPARE(run.status, 2);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "RecordCopy.h"
 #include "RuntimeError.h"
+#include "SampleIdentification.h"
 #include "Schema.h"
 #include "TableRows.h"
 #include "TestMain.h"
@@ -75,6 +76,7 @@ class RecordCopyTest : public QObject {
 private slots:
     void foreignLayouts_data();
     void foreignLayouts();
+    void sampleFieldsGoWithTheRecord();
 };
 
 void RecordCopyTest::foreignLayouts_data()
@@ -134,6 +136,55 @@ void RecordCopyTest::foreignLayouts()
     QCOMPARE(everything(destination).filter(recordOne), before);
     QCOMPARE(recordRows(destination, table, 2), sourceRecord);
     QCOMPARE(recordRows(destination, "E2", 2).size(), 2);
+}
+
+// A record's sample fields go with it, into a project that has no table
+// for them yet; a record without them, or from a project without the
+// table, arrives as before. Left-over fields under the new ID are replaced.
+void RecordCopyTest::sampleFieldsGoWithTheRecord()
+{
+    QTemporaryDir folder;
+    const QString sourcePath = folder.filePath("QUELLE.mdb");
+    const QString destinationPath = folder.filePath("VALDOR.mdb");
+    const QString plainPath = folder.filePath("ALT.mdb");
+    for (const QString& path : {sourcePath, destinationPath, plainPath})
+        Schema::createProjectDatabase(path);
+    Connection source, destination, plain;
+    source.open(Connection::connectionString(sourcePath));
+    destination.open(Connection::connectionString(destinationPath));
+    plain.open(Connection::connectionString(plainPath));
+    addRecord(source, 7, "K7");
+    addRecord(source, 8, "K8");
+    addRecord(plain, 3, "A3");
+    const SampleFields fields{"BK7", 2.5f, "3", "D", "K7-A", 2.6f, true};
+    SampleIdentification::store(source, 7, fields);
+
+    {
+        RecordCopy copy(plain, destination);
+        QCOMPARE(copy.copy(3), 1);
+        copy.commit();
+    }
+    QVERIFY(!SampleIdentification::tableExists(destination));
+    {
+        RecordCopy copy(source, destination);
+        QCOMPARE(copy.copy(7), 2);
+        QCOMPARE(copy.copy(8), 3);
+        copy.commit();
+    }
+    QCOMPARE(*SampleIdentification::stored(destination, 2), fields);
+    QVERIFY(!SampleIdentification::stored(destination, 3));
+    QCOMPARE(rows(destination, "SELECT [ID],[KEN] FROM [P1]"), QStringList{"2|K7"});
+
+    // The records deleted, their rows left behind; K7 copied again under ID 2
+    // gets the source's fields, not the row left there.
+    destination.execute("DELETE FROM [E1] WHERE [ID]>=2");
+    destination.execute("UPDATE [P1] SET [LOCA_ID]='alt' WHERE [ID]=2");
+    {
+        RecordCopy copy(source, destination);
+        QCOMPARE(copy.copy(7), 2);
+        copy.commit();
+    }
+    QCOMPARE(*SampleIdentification::stored(destination, 2), fields);
 }
 
 VALDOR_TEST_MAIN(RecordCopyTest)

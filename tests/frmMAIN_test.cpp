@@ -153,6 +153,7 @@ void frmMAINTest::captions_data()
         {"mnuAUSWAHL", "&Auswahl", "&Select"},
         {"mnuEXPIMP", "&Export-Import", "&Export-Import"},
         {"mnuEXPINF", "Export-&Inf.system", "Export-&Inf.system"},
+        {"mnuAGS4", "AGS&4-Export", "AGS&4 Export"},
         {"mnuLOESCHEN", "&Löschen", "&Delete"},
         {"mnuSCHLIESSEN", "&Schließen", "&Done"},
         {"mnuSPEICHERN", "&Speichern", "&Save"},

@@ -14,6 +14,8 @@ struct Parser : QCommandLineParser {
     const QCommandLineOption dryRun{"dry-run"};
     const QCommandLineOption csv{"csv", {}, "FILE"};
     const QCommandLineOption pdf{"pdf", {}, "FILE"};
+    const QCommandLineOption ags{"ags", {}, "FILE"};
+    const QCommandLineOption agsProject{"ags-project", {}, "ID"};
     const QCommandLineOption multiple{"multiple"};
     const QCommandLineOption diagram{"diagram"};
     const QCommandLineOption lang{"lang", {}, "LANGUAGE"};
@@ -25,7 +27,8 @@ struct Parser : QCommandLineParser {
     Parser()
     {
         setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        addOptions({evaluate, record, dryRun, csv, pdf, multiple, diagram, lang, bearbeiter, quiet, help, version});
+        addOptions({evaluate, record, dryRun, csv, pdf, ags, agsProject, multiple, diagram, lang, bearbeiter, quiet,
+                    help, version});
     }
 };
 }
@@ -53,7 +56,8 @@ bool EvaluationOptions::parse(const QStringList& arguments, QString& error)
         error = "Unexpected argument '" + parser.positionalArguments().first() + "'.";
         return false;
     }
-    for (const QCommandLineOption* single : {&parser.evaluate, &parser.csv, &parser.pdf, &parser.lang, &parser.bearbeiter})
+    for (const QCommandLineOption* single : {&parser.evaluate, &parser.csv, &parser.pdf, &parser.ags, &parser.agsProject,
+                                             &parser.lang, &parser.bearbeiter})
         if (parser.values(*single).size() > 1) {
             error = "Option '" + single->names().first() + "' given more than once.";
             return false;
@@ -70,6 +74,12 @@ bool EvaluationOptions::parse(const QStringList& arguments, QString& error)
     multiple = parser.isSet(parser.multiple);
     if (multiple && pdf.isEmpty()) {
         error = "Option 'multiple' needs --pdf.";
+        return false;
+    }
+    ags = parser.value(parser.ags);
+    agsProject = parser.value(parser.agsProject);
+    if (parser.isSet(parser.agsProject) && ags.isEmpty()) {
+        error = "Option 'ags-project' needs --ags.";
         return false;
     }
     diagram = parser.isSet(parser.diagram);
@@ -127,6 +137,18 @@ Options (with one dash or two):
                          record, in the order of their codes
   --multiple             with --pdf: then the multiple-evaluation sheet over
                          all these records
+  --ags FILE             write the results as an AGS4 file (version 4.1.1),
+                         as "AGS4-Export" writes it: per specimen an LNMC row
+                         (water content) and an LDEN row (bulk and dry
+                         density), named by the record's sample fields as
+                         stored by "AGS4-Export", or else as its code reads
+                         them (<location>-<depth>, e.g. B1-3.2: location B1,
+                         3.20 m, sample type U); the transmission fields and
+                         options "AGS4-Export" remembered for the project
+                         (the project database's folder name). The file is
+                         checked against the format's rules before it is
+                         written.
+  --ags-project ID       with --ags: the project ID (PROJ_ID) of the file
   --diagram              with --pdf: after each record's sheet its diagram
                          of dry density against water content with the
                          lines of 100, 90 and 80 % saturation (as
@@ -146,7 +168,7 @@ Options (with one dash or two):
   -h, --help             this text
   --version              the program's version
 
-An output must not name the project database or the other output (however
+An output must not name the project database or another output (however
 spelt: through "..", a symbolic or a hard link); such a run is refused before
 anything is read. An output that is a FIFO or a device is written directly;
 a folder is refused.
@@ -178,11 +200,14 @@ Exit status:
      "VB-Fehler:11 Division by zero", as the window shows it), or a record
      cannot be evaluated (its ID beyond the Long range); the record is named
   2  wrong usage (unknown option, missing value, unknown language, an
-     output naming the project database or the other output)
+     output naming the project database or another output)
   3  the project database is missing, damaged, or not a project database
-  4  a code names no record, or no record is active
+  4  a code names no record, or no record is active, or (with --ags) a
+     record has no sample fields and its code does not read
+     <location>-<depth>; the record is named
   5  an output or the project database could not be written (a full disk, a
-     read-only file); nothing changed
+     read-only file), or the AGS4 file would break a rule of the format (the
+     rule and the line are named); nothing changed
   6  the results are stored, but an output could not be moved into place
      afterwards; the message names it
 )");

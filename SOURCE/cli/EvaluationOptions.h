@@ -13,6 +13,8 @@ public:
     bool dryRun = false;
     QString csv;                    // empty: none; "-": standard output
     QString pdf;                    // empty: none
+    QString ags;                    // empty: none
+    QString agsProject;             // PROJ_ID of the AGS4 file; empty: the one remembered
     bool multiple = false;          // the multiple-evaluation sheet too
     bool diagram = false;           // each sheet followed by its diagram
     std::optional<short> language;  // WorkingContext::German or English; none: the locale's

@@ -1,5 +1,9 @@
 #include "UnattendedEvaluation.h"
 
+#include "Ags4Checker.h"
+#include "Ags4Dictionary.h"
+#include "Ags4Export.h"
+#include "Clock.h"
 #include "Connection.h"
 #include "ErrorHandler.h"
 #include "EvaluationState.h"
@@ -11,11 +15,14 @@
 #include "ResultSheets.h"
 #include "ResultsCsv.h"
 #include "RuntimeError.h"
+#include "SampleIdentification.h"
 #include "Schema.h"
 #include "Transaction.h"
 #include "UnattendedDialogService.h"
 #include "clsBERECHNEN.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSet>
 #include <optional>
@@ -120,6 +127,8 @@ UnattendedEvaluation::Status UnattendedEvaluation::evaluate()
     UnattendedDialogService dialogs;
     open();
     const std::vector<Record> records = selectRecords();
+    const std::vector<SampleFields> samples =
+        m_options.ags.isEmpty() ? std::vector<SampleFields>() : sampleFields(records);
     std::optional<Transaction> transaction;
     onProject([&] { transaction.emplace(m_context.cnnX()); });
 
@@ -129,6 +138,9 @@ UnattendedEvaluation::Status UnattendedEvaluation::evaluate()
         writing(m_options.pdf, [&] { pdfFile.emplace(m_options.pdf); });
     if (!m_options.csv.isEmpty() && m_options.csv != "-")
         writing(m_options.csv, [&] { csvFile.emplace(m_options.csv); });
+    std::optional<ReplacementFile> agsFile;
+    if (!m_options.ags.isEmpty())
+        writing(m_options.ags, [&] { agsFile.emplace(m_options.ags); });
     // The sheets end (their printer writes what it holds) before the file
     // they print into goes.
     struct SheetsEnd {
@@ -152,13 +164,17 @@ UnattendedEvaluation::Status UnattendedEvaluation::evaluate()
         ResultsCsv::append(csv, record, m_context.isEnglish());
     if (csvFile)
         writing(m_options.csv, [&] { csvFile->write(csv); });
+    if (agsFile) {
+        const QByteArray ags = agsContent(records, results, samples);
+        writing(m_options.ags, [&] { agsFile->write(ags); });
+    }
     if (m_options.csv == "-" && (std::fwrite(csv.constData(), 1, std::size_t(csv.size()), stdout) != std::size_t(csv.size())
                                  || std::fflush(stdout) != 0))
         throw Failure{OutputFailed, "standard output: cannot be written"};
     onProject([&] { transaction->commit(); });
 
     QStringList missing;
-    for (std::optional<ReplacementFile>* file : {&csvFile, &pdfFile})
+    for (std::optional<ReplacementFile>* file : {&csvFile, &agsFile, &pdfFile})
         if (*file) {
             try {
                 (*file)->commit();
@@ -170,6 +186,41 @@ UnattendedEvaluation::Status UnattendedEvaluation::evaluate()
     if (!missing.isEmpty())
         throw Failure{OutputMissing, m_options.projectDatabase + ": the results are stored, but " + missing.join("; ")};
     return Done;
+}
+
+std::vector<SampleFields> UnattendedEvaluation::sampleFields(const std::vector<Record>& records)
+{
+    std::vector<SampleFields> samples;
+    for (const Record& record : records) {
+        const std::optional<SampleFields> fields =
+            SampleIdentification::forRecord(m_context.cnnX(), record.ID, record.KEN);
+        if (!fields || !fields->complete())
+            throw Failure{UnknownRecord, m_options.projectDatabase + ": record " + quoted(record.KEN)
+                                             + " has no sample fields (location and depth; \"AGS4-Export\" stores "
+                                               "them) and its code does not read <location>-<depth>"};
+        samples.push_back(*fields);
+    }
+    return samples;
+}
+
+QByteArray UnattendedEvaluation::agsContent(const std::vector<Record>& records, const std::vector<RecordValues>& results,
+                                            const std::vector<SampleFields>& samples)
+{
+    // What "AGS4-Export" remembered for the project, named by its folder.
+    Ags4Transmission transmission =
+        Ags4Transmission::remembered(QFileInfo(m_options.projectDatabase).absoluteDir().dirName());
+    if (!m_options.agsProject.isEmpty())
+        transmission.projectId = m_options.agsProject;
+    std::vector<Ags4Export::Record> agsRecords;
+    for (std::size_t k = 0; k < records.size(); ++k)
+        agsRecords.push_back(transmission.containerAsSpecimen
+                                 ? Ags4Export::read(m_context.cnnX(), records[k].ID, samples[k], true)
+                                 : Ags4Export::Record{results[k], samples[k], {}});
+    const QByteArray file = Ags4Export::file(agsRecords, transmission, Clock::instance().now().date());
+    const std::vector<Ags4Violation> violations = Ags4Checker::check(file, Ags4Dictionary::standard());
+    if (!violations.empty())
+        throw Failure{OutputFailed, m_options.ags + ": not written, it would break " + violations.front().describe()};
+    return file;
 }
 
 void UnattendedEvaluation::checkOutputs() const
@@ -187,6 +238,13 @@ void UnattendedEvaluation::checkOutputs() const
         refuse("--pdf", pdf, "the project database " + project);
     if (!csv.isEmpty() && !pdf.isEmpty() && FileSystem::sameFile(pdf, csv))
         refuse("--pdf", pdf, "--csv " + csv);
+    const QString& ags = m_options.ags;
+    if (!ags.isEmpty() && FileSystem::sameFile(ags, project))
+        refuse("--ags", ags, "the project database " + project);
+    if (!ags.isEmpty() && !csv.isEmpty() && FileSystem::sameFile(ags, csv))
+        refuse("--ags", ags, "--csv " + csv);
+    if (!ags.isEmpty() && !pdf.isEmpty() && FileSystem::sameFile(ags, pdf))
+        refuse("--ags", ags, "--pdf " + pdf);
     if (!pdf.isEmpty() && !m_sheetsFactory)
         throw Failure{OutputFailed, pdf + ": cannot be written: no result sheets in this program"};
 }

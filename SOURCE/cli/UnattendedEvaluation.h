@@ -17,8 +17,12 @@
 // while a sheet is drawn is answered as OK would answer it and shown as a
 // warning naming the sheet.
 //
+// With --ags the AGS4 file of "AGS4-Export": every record needs its sample
+// fields (stored, or read from its code) before anything is calculated, and
+// the file is checked against the format's rules before it is made.
+//
 // Outputs are checked before anything is read (none may be the project
-// database or the other output), made whole beside their destinations (or
+// database or another output), made whole beside their destinations (or
 // written directly into a FIFO or device), then the transaction is
 // committed, then they are moved into place; one that cannot be moved then
 // is reported as missing, the results stored (OutputMissing). Messages,
@@ -35,6 +39,7 @@
 
 class ResultSheets;
 class UnattendedDialogService;
+struct SampleFields;
 
 class UnattendedEvaluation {
 public:
@@ -88,6 +93,12 @@ private:
     // The multiple-evaluation sheet over the records, as "MBerechnen" makes it.
     void printMultiple(const std::vector<Record>& records, UnattendedDialogService& dialogs);
     void reportNotes(const std::vector<RecordValues>& results);
+    // With --ags: each record's sample fields, stored or read from its code;
+    // a record with neither ends the run.
+    std::vector<SampleFields> sampleFields(const std::vector<Record>& records);
+    // The AGS4 file of the results; one that would break a rule ends the run.
+    QByteArray agsContent(const std::vector<Record>& records, const std::vector<RecordValues>& results,
+                          const std::vector<SampleFields>& samples);
 
     const EvaluationOptions& m_options;
     WorkingContext m_context;

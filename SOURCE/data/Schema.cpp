@@ -15,6 +15,7 @@ std::vector<TableDefinition> allTables()
     std::vector<TableDefinition> tables = Schema::projectTables();
     tables.push_back(Schema::presetsTable());
     tables.push_back(Schema::adminTable());
+    tables.push_back(Schema::sampleTable());
     for (TableDefinition& table : Schema::infoSystemTables())
         if (table.name != "E1")   // same columns and types as the project's E1
             tables.push_back(std::move(table));
@@ -82,6 +83,17 @@ std::vector<TableDefinition> Schema::infoSystemTables()
         {"E1", {{"ID", T::Long}, {"KEN", T::Text}, {"KOM", T::Text}}, {"ID"}, {}},
         {"E3", {{"ID", T::Long}, {"RHD", T::Single}, {"WG", T::Single}, {"EG", T::Single}}, {}, {"ID"}},
     };
+}
+
+TableDefinition Schema::sampleTable()
+{
+    // Named as the AGS4 headings they fill; KEN: the code of the record the
+    // row was stored for.
+    return {"P1",
+            {{"ID", T::Long}, {"KEN", T::Text}, {"LOCA_ID", T::Text}, {"SAMP_TOP", T::Single}, {"SAMP_REF", T::Text},
+             {"SAMP_TYPE", T::Text}, {"SAMP_ID", T::Text}, {"SPEC_DPTH", T::Single}, {"RHSM", T::Boolean}},
+            {"ID"},
+            {}};
 }
 
 QStringList Schema::statements(const TableDefinition& table)

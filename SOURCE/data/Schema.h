@@ -33,6 +33,9 @@ public:
     static TableDefinition presetsTable();       // VALDOR_V1
     static TableDefinition adminTable();         // ADMIN of ARCHIV.mdb
     static std::vector<TableDefinition> infoSystemTables();   // E0, E1, E3 of KENINF.mdb
+    // P1, the records' sample fields: not in the template, made in a project
+    // when first needed (SampleIdentification).
+    static TableDefinition sampleTable();
 
     // Create a new database file with its tables; an existing file is an error.
     static void createProjectDatabase(const QString& path);

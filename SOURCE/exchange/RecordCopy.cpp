@@ -2,6 +2,7 @@
 
 #include "Connection.h"
 #include "RuntimeError.h"
+#include "SampleIdentification.h"
 #include "Schema.h"
 #include "Transaction.h"
 #include "Value.h"
@@ -172,6 +173,7 @@ std::int32_t RecordCopy::copy(std::int32_t id)
                     m_destination.execute("DELETE FROM [main].[" + table + "] WHERE [ID]=?", {Value(newId)});
             for (const QString& table : Tables())
                 m_destination.execute(tableCopy(table), {Value(newId), Value(id)});
+            SampleIdentification::copy(m_destination, "SRC", id, newId);
         });
     } catch (...) {
         // The record goes as a whole; the ones before it stay.
@@ -198,6 +200,7 @@ void RecordCopy::remove(std::int32_t newId)
         throw RuntimeError(SQLITE_ABORT, "The transaction has ended.");
     for (const QString& table : Tables())
         m_destination.execute("DELETE FROM [main].[" + table + "] WHERE [ID]=?", {Value(newId)});
+    SampleIdentification::remove(m_destination, newId);
 }
 
 // The statement that copies a record's rows of one table, column by column

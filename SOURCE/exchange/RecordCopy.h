@@ -1,8 +1,9 @@
 #pragma once
 // RecordCopy: copies whole records from one project database into another
 // (export and import between projects). A record is its E1 row with its rows
-// in E2, A1 and G0, copied in that order; its results (A2) and the multiple
-// evaluation's header (M1) are not copied. In the destination the record
+// in E2, A1 and G0, copied in that order, and its sample fields (P1, when
+// the source has them; the destination gets the table when it needs it);
+// its results (A2) and the multiple evaluation's header (M1) are not copied. In the destination the record
 // gets the next free record ID: the largest E1 ID plus one, 1 when there is
 // none.
 //

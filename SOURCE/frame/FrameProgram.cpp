@@ -5,6 +5,7 @@
 #include "ProgramLayout.h"
 #include "Recordset.h"
 #include "RuntimeError.h"
+#include "SampleIdentification.h"
 #include "Schema.h"
 #include "SystemEnvironment.h"
 #include "Transaction.h"
@@ -206,6 +207,11 @@ void FrameProgram::writeProject(const QString& path, const std::vector<SampleRec
         for (const char* drawing : record.drawingSettings)
             connection.execute("INSERT INTO [G0] ([ID],[I1],[EINST]) VALUES (?,?,?)",
                                {Value(record.id), Value(setting++), Value(drawing)});
+        // Every code reads <location>-<depth>: the sample fields "AGS4-Export"
+        // needs, as confirmed by the user, with the sample's number.
+        SampleFields sample = *SampleIdentification::fromCode(record.code);
+        sample.reference = QString::number(record.id);
+        SampleIdentification::store(connection, record.id, sample);
     }
     transaction.commit();
 }

@@ -26,8 +26,9 @@ public:
     // is not copied, the demo then holds the data only), the database folder with ARCHIV.mdb, VORGABE.mdb (a few
     // containers) and KENINF.mdb (one record of the neighbouring project),
     // project "TE0000.00" with two sample records and its neighbour
-    // "TE0001.00" with three; then writes the hand-over. Files that exist are kept, except
-    // the program's own, which are refreshed. Returns the hand-over written.
+    // "TE0001.00" with three, every record with its sample fields; then
+    // writes the hand-over. Files that exist are kept, except the program's
+    // own, which are refreshed. Returns the hand-over written.
     static HandOver layOutDemo(const QString& folder, const QString& programSource,
                                SystemEnvironment& environment);
 

@@ -20,6 +20,7 @@
 #include "Value.h"
 #include "VersionInfo.h"
 #include "WaitCursor.h"
+#include "frmAGS4.h"
 #include "frmEXPIMP.h"
 #include "frmEXPINF.h"
 #include "frmINFO.h"
@@ -56,6 +57,7 @@ const MenuEntry MenuTree[] = {
     {"mnuTRENN0", "mnuDATEI", nullptr, nullptr},
     {"mnuEXPIMP", "mnuDATEI", "&Export-Import", nullptr},
     {"mnuEXPINF", "mnuDATEI", "Export-&Inf.system", nullptr},
+    {"mnuAGS4", "mnuDATEI", "AGS&4-Export", "AGS&4 Export"},
     {"mnuLOESCHEN", "mnuDATEI", "&Löschen", "&Delete"},
     {"mnuSCHLIESSEN", "mnuDATEI", "&Schließen", "&Done"},
     {"mnuTRENN1", "mnuDATEI", nullptr, nullptr},
@@ -184,6 +186,7 @@ void frmMAIN::createMenus()
     }
     connectCommand("mnuEXPIMP", [this] { mnuEXPIMP_Click(); });
     connectCommand("mnuEXPINF", [this] { mnuEXPINF_Click(); });
+    connectCommand("mnuAGS4", [this] { mnuAGS4_Click(); });
     // The close commands run outside the command scope: while a command
     // runs, the window refuses to close.
     connect(action("mnuSCHLIESSEN"), &QAction::triggered, this, &frmMAIN::mnuSCHLIESSEN_Click);
@@ -564,6 +567,19 @@ void frmMAIN::mnuEXPINF_Click()
         frmEXPINF dialog(m_context, m_mdiAUTOSTART ? m_mdiAUTOSTART->pgbBERECHNEN() : nullptr, this);
         DialogService::instance().exec(dialog);
     });
+}
+
+void frmMAIN::mnuAGS4_Click()
+{
+    bool changed = false;
+    runExchangeDialog("mnuAGS4", [&] {
+        frmAGS4 dialog(m_context, m_mdiAUTOSTART, this);
+        DialogService::instance().exec(dialog);
+        changed = dialog.changed();
+    });
+    // Sample fields stored, records calculated.
+    if (changed)
+        m_context.GEAENDERT = true;
 }
 
 void frmMAIN::runExchangeDialog(const QString& item, const std::function<void()>& show)

@@ -117,6 +117,7 @@ public:
 public slots:
     void mnuEXPIMP_Click();
     void mnuEXPINF_Click();
+    void mnuAGS4_Click();
     void mnuSCHLIESSEN_Click();
     void mnuSPEICHERN_Click();
     void mnuBEENDEN_Click() override;
