@@ -141,6 +141,10 @@ void DataCommand::end()
 {
     if (m_ended)
         return;
+    if (ownerEnded()) {
+        m_ended = true;
+        return;
+    }
     DataCommand& rows = owner();
     try {
         rows.flush();
@@ -162,10 +166,10 @@ void DataCommand::end()
 void DataCommand::abandon()
 {
     m_ended = true;
-    if (m_joined)
-        m_joined->dropRows();
-    else
+    if (!m_joined)
         finish();
+    else if (!ownerEnded())
+        m_joined->dropRows();
     try {
         m_transaction.rollback();
     } catch (const std::exception& error) {

@@ -59,6 +59,9 @@ public:
 private:
     // The command whose rows serve this one: itself, or the one it joined.
     DataCommand& owner() { return m_joined ? *m_joined : *this; }
+    // Whether the command this one joined has ended, and this one's work
+    // with it: its rows are gone and must not be touched.
+    bool ownerEnded() const { return m_joined && running(m_connection) != m_joined; }
     void beforeStatement(const QString& sql);
     void flush();
     void dropRows();
