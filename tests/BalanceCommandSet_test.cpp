@@ -149,6 +149,36 @@ private slots:
         QCOMPARE(heard, answers);
     }
 
+    // Every byte value, cut in pieces of any length, is read as answers or
+    // garbage; the next good line after it is read as it should be.
+    void noiseThenAGoodLine_data()
+    {
+        QTest::addColumn<Id>("id");
+        QTest::addColumn<QByteArray>("good");
+        QTest::newRow("A") << Id::A << QByteArray("S S 1.5 g\r\n");
+        QTest::newRow("B") << Id::B << QByteArray("+     1.5 g  \r\n");
+        QTest::newRow("C") << Id::C << QByteArray("M+      1.5   g\r\n");
+        QTest::newRow("D") << Id::D << QByteArray("       1.5 g\r\n");
+        QTest::newRow("E") << Id::E << QByteArray("ST,+000001.5  g\r\n");
+    }
+    void noiseThenAGoodLine()
+    {
+        QFETCH(Id, id);
+        QFETCH(QByteArray, good);
+        QByteArray noise;
+        for (int round = 1; round <= 3; ++round)
+            for (int code = 0; code < 256; ++code)
+                noise += char(code * round);
+        for (const int piece : {1, 7, 64, 1000}) {
+            BalanceCommandSet commandSet(id);
+            for (qsizetype at = 0; at < noise.size(); at += piece)
+                commandSet.take(noise.mid(at, piece));
+            const QList<BalanceAnswer> answers = commandSet.take("\r\n" + good);
+            QVERIFY(!answers.isEmpty());
+            QCOMPARE(described(answers.last()), "stable 1.5 g");
+        }
+    }
+
     void resetForgetsACutLine()
     {
         BalanceCommandSet commandSet(Id::A);

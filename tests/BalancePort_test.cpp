@@ -129,6 +129,39 @@ private slots:
                  qPrintable(failure.text(1)));
     }
 
+    void lineSettingsThatCannotBe_data()
+    {
+        QTest::addColumn<int>("dataBits");
+        QTest::addColumn<int>("stopBits");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("nine data bits") << 9 << 1 << "9 data bits are not possible";
+        QTest::newRow("three stop bits") << 8 << 3 << "3 stop bits are not possible";
+    }
+    void lineSettingsThatCannotBe()
+    {
+        QFETCH(int, dataBits);
+        QFETCH(int, stopBits);
+        QFETCH(QString, error);
+        PtyBalance balance(BalanceCommandSet::request(Id::A));
+        SerialLine line;
+        line.port = balance.port();
+        line.dataBits = dataBits;
+        line.stopBits = stopBits;
+        QtSerialTransport transport;
+        QString reason;
+        QVERIFY(!transport.open(line, reason));
+        QCOMPARE(reason, error);
+        line.dataBits = 8;
+        line.stopBits = 1;
+        QVERIFY(transport.open(line, reason));
+    }
+
+    void availablePortsArePaths()
+    {
+        for (const QString& port : QtSerialTransport::availablePorts())
+            QVERIFY2(port.startsWith("/dev/"), qPrintable(port));
+    }
+
     void portOpensAgainAfterAReading()
     {
         PortReading reading(Id::A, 10000);
