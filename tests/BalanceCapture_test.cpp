@@ -1,0 +1,403 @@
+// Masses from the balance: F9 and the balance button in the input form's
+// specimen grid and in the presets grid, for every command set, through a
+// pseudo-terminal whose far end plays the balance — stable and unstable
+// answers, other units, no answer, a pulled cable, Escape — and what the
+// main window does meanwhile.
+#include "BalanceCapture.h"
+#include "BalanceFailure.h"
+#include "BalanceSettings.h"
+#include "MainWindowFixture.h"
+#include "PtyBalance.h"
+#include "QtGridWidget.h"
+#include "RecordCommands.h"
+#include "StatusPanel.h"
+#include "TestMain.h"
+#include "clsFLX.h"
+#include "frmVVORGABEN.h"
+#include "mdiEINGABE.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+
+Q_DECLARE_METATYPE(BalanceCommandSet::Id)
+
+namespace {
+constexpr int M1Col = 2;
+constexpr int M2Col = 3;
+constexpr int MCCol = 4;
+constexpr int DCol = 5;
+// Short enough for a test, long enough for a loaded machine to answer in.
+constexpr int TimeoutMs = 400;
+
+// What each command set asks and answers: 123.45 g stable, the same
+// unstable, 2345.6 mg and 0.5 kg.
+struct Protocol {
+    const char* name;
+    BalanceCommandSet::Id set;
+    QByteArray request;
+    QByteArray stable;
+    QByteArray unstable;
+    QByteArray milligrams;
+    QByteArray kilograms;
+};
+
+const Protocol Protocols[] = {
+    {"A", BalanceCommandSet::Id::A, "S\r\n", "S S     123.45 g\r\n", "S I\r\n", "S S    2345.6 mg\r\n",
+     "S S     0.5000 kg\r\n"},
+};
+
+const Protocol& protocol(BalanceCommandSet::Id set)
+{
+    for (const Protocol& p : Protocols)
+        if (p.set == set)
+            return p;
+    qFatal("no protocol");
+}
+
+void addCommandSets()
+{
+    QTest::addColumn<BalanceCommandSet::Id>("set");
+    for (const Protocol& p : Protocols)
+        QTest::newRow(p.name) << p.set;
+}
+
+// The main window, a balance on a pseudo-terminal and the settings pointing
+// at it.
+struct BalanceFixture : MainWindowFixture {
+    PtyBalance balance;
+
+    explicit BalanceFixture(BalanceCommandSet::Id set, const QString& language)
+        : MainWindowFixture(language), balance(protocol(set).request)
+    {
+        BalanceSettings settings;
+        settings.line.port = balance.path();
+        settings.commandSet = set;
+        settings.timeoutMs = TimeoutMs;
+        settings.save(env);
+    }
+
+    QString statusText() { return window->panel(7)->text(); }
+};
+
+void clickCell(QtGridWidget& grid, int row, int col)
+{
+    const QPoint centre = grid.cellRect(row, col).center() - grid.viewport()->geometry().topLeft();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, centre);
+}
+
+// The fixture with an input form open on its specimen page.
+struct InputFixture : BalanceFixture {
+    mdiEINGABE* form;
+
+    explicit InputFixture(BalanceCommandSet::Id set, const QString& language = "de")
+        : BalanceFixture(set, language)
+    {
+        window->action("mnuNEU")->trigger();
+        form = window->records().inputForm();
+        if (!form)
+            qFatal("no input form");
+        form->window()->activateWindow();
+        // A record code: leaving it empty for the grid would be reported.
+        form->txtKEN()->setText("W1");
+        form->SSTab()->setCurrentIndex(1);
+        if (!QTest::qWaitForWindowExposed(form->window()))
+            qFatal("input form not shown");
+    }
+
+    QtGridWidget& grid() { return *form->msgFLX(); }
+    void clickCell(int row, int col) { ::clickCell(grid(), row, col); }
+    // Types a number into a cell, as the user does.
+    void typeInto(int row, int col, const QString& text)
+    {
+        clickCell(row, col);
+        QTest::keyClicks(&grid(), text.left(1));
+        QTest::keyClicks(form->txtFLX(), text.mid(1));
+        QTest::keyClick(form->txtFLX(), Qt::Key_Return);
+    }
+    void pressF9(int row, int col)
+    {
+        clickCell(row, col);
+        QTest::keyClick(&grid(), Qt::Key_F9);
+    }
+};
+
+// The one message shown: the failure's text, titled, with OK only.
+void checkMessage(const ScriptedDialogService& dialogs, const QString& text, const QString& title)
+{
+    QCOMPARE(dialogs.messages().size(), 1);
+    const ScriptedDialogService::Shown shown = dialogs.messages().front();
+    QCOMPARE(shown.text, text);
+    QCOMPARE(shown.title, title);
+    QCOMPARE(shown.style, Msg::OkOnly | Msg::Exclamation);
+}
+}
+
+class BalanceCaptureTest : public QObject {
+    Q_OBJECT
+private slots:
+    void answerFillsTheCell_data();
+    void answerFillsTheCell();
+    void whileWaiting_data();
+    void whileWaiting();
+    void noAnswer_data();
+    void noAnswer();
+    void cablePulled_data();
+    void cablePulled();
+    void escapeCancels_data();
+    void escapeCancels();
+    void otherCellsTakeNoWeight();
+    void buttonOnMassCells();
+    void rowsChangedEndWait();
+    void presetsGrid();
+    void englishTexts();
+};
+
+// F9 on m1: the balance's weight in grams, in the column's format, and the
+// current cell on m2; the form holds input to keep.
+void BalanceCaptureTest::answerFillsTheCell_data()
+{
+    QTest::addColumn<BalanceCommandSet::Id>("set");
+    QTest::addColumn<QList<QByteArray>>("replies");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("requests");
+    for (const Protocol& p : Protocols) {
+        const QString name = p.name;
+        QTest::newRow(qPrintable(name + " stable")) << p.set << QList<QByteArray>{p.stable} << "123,450" << 1;
+        QTest::newRow(qPrintable(name + " unstable, then stable"))
+            << p.set << QList<QByteArray>{p.unstable, p.unstable, p.stable} << "123,450" << 3;
+        QTest::newRow(qPrintable(name + " mg")) << p.set << QList<QByteArray>{p.milligrams} << "2,346" << 1;
+        QTest::newRow(qPrintable(name + " kg")) << p.set << QList<QByteArray>{p.kilograms} << "500,000" << 1;
+    }
+}
+
+void BalanceCaptureTest::answerFillsTheCell()
+{
+    QFETCH(BalanceCommandSet::Id, set);
+    QFETCH(QList<QByteArray>, replies);
+    QFETCH(QString, cell);
+    QFETCH(int, requests);
+    InputFixture f(set);
+    for (const QByteArray& reply : replies)
+        f.balance.reply(reply);
+    QVERIFY(!f.form->unsavedInput());
+    f.pressF9(1, M1Col);
+    QTRY_COMPARE(f.grid().TextMatrix(1, M1Col), cell);
+    QCOMPARE(f.balance.requests(), requests);
+    QCOMPARE(f.grid().Row(), 1);
+    QCOMPARE(f.grid().Col(), M2Col);
+    QVERIFY(f.form->unsavedInput());
+    QVERIFY(!f.form->balance().waiting());
+    QCOMPARE(f.statusText(), "");
+    QVERIFY(!f.window->busy());
+    QVERIFY(f.dialogs.shown().isEmpty());
+    // The next mass cell is the next one F9 fills; after mC the next row's m1.
+    f.balance.reply(protocol(set).stable);
+    QTest::keyClick(&f.grid(), Qt::Key_F9);
+    QTRY_COMPARE(f.grid().TextMatrix(1, M2Col), "123,450");
+    QCOMPARE(f.grid().Col(), MCCol);
+    f.grid().setRows(3);
+    f.balance.reply(protocol(set).stable);
+    QTest::keyClick(&f.grid(), Qt::Key_F9);
+    QTRY_COMPARE(f.grid().TextMatrix(1, MCCol), "123,450");
+    QCOMPARE(f.grid().Row(), 2);
+    QCOMPARE(f.grid().Col(), M1Col);
+}
+
+// While the balance is awaited the status bar says so and the main window's
+// command scope is held: the "OK" panel and Ctrl+S do nothing.
+void BalanceCaptureTest::whileWaiting_data()
+{
+    addCommandSets();
+}
+
+void BalanceCaptureTest::whileWaiting()
+{
+    QFETCH(BalanceCommandSet::Id, set);
+    InputFixture f(set);
+    f.pressF9(1, M1Col);
+    QVERIFY(f.form->balance().waiting());
+    QCOMPARE(f.statusText(), "Warte auf die Waage … (Esc bricht ab)");
+    QVERIFY(f.window->busy());
+    QVERIFY(!f.form->cmdWAAGE()->isEnabled());
+    f.window->stbMAIN_PanelClick(8);
+    QTest::keyClick(f.form->txtKOM(), Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(f.window->records().inputForm());
+    QVERIFY(f.dialogs.shown().isEmpty());
+    QTRY_COMPARE(f.balance.requests(), 1);
+    f.balance.reply(protocol(set).stable);
+    // The reply goes to the next request: the balance asks once more.
+    f.form->balance().cancel();
+    QVERIFY(!f.window->busy());
+    QCOMPARE(f.statusText(), "");
+    QVERIFY(f.form->cmdWAAGE()->isEnabled());
+}
+
+// No answer in time: the message names the time-out, the cell stays.
+void BalanceCaptureTest::noAnswer_data()
+{
+    addCommandSets();
+}
+
+void BalanceCaptureTest::noAnswer()
+{
+    QFETCH(BalanceCommandSet::Id, set);
+    InputFixture f(set);
+    f.typeInto(1, M1Col, "50");
+    QCOMPARE(f.grid().TextMatrix(1, M1Col), "50,000");
+    f.pressF9(1, M1Col);
+    QTRY_COMPARE(f.dialogs.messages().size(), 1);
+    checkMessage(f.dialogs, BalanceFailure{BalanceFailure::Cause::TimedOut, {}}.text(3), "Waage");
+    QCOMPARE(f.grid().TextMatrix(1, M1Col), "50,000");
+    QCOMPARE(f.grid().Col(), M1Col);
+    QVERIFY(!f.form->balance().waiting());
+    QVERIFY(!f.window->busy());
+    QCOMPARE(f.statusText(), "");
+}
+
+// The cable pulled while the balance is asked: the message names it,
+// nothing changed.
+void BalanceCaptureTest::cablePulled_data()
+{
+    addCommandSets();
+}
+
+void BalanceCaptureTest::cablePulled()
+{
+    QFETCH(BalanceCommandSet::Id, set);
+    InputFixture f(set);
+    f.typeInto(1, M2Col, "50");
+    f.balance.pullCableOnRequest();
+    f.pressF9(1, M2Col);
+    QTRY_COMPARE(f.dialogs.messages().size(), 1);
+    QVERIFY(f.dialogs.messages().front().text.startsWith(BalanceFailure{BalanceFailure::Cause::Lost, {}}.text(3)));
+    QCOMPARE(f.dialogs.messages().front().title, "Waage");
+    QCOMPARE(f.grid().TextMatrix(1, M2Col), "50,000");
+    QCOMPARE(f.grid().TextMatrix(1, M1Col), "");
+    QCOMPARE(f.grid().Col(), M2Col);
+    QVERIFY(!f.window->busy());
+}
+
+// Escape ends the wait without a message; the cell stays; F9 asks anew.
+void BalanceCaptureTest::escapeCancels_data()
+{
+    addCommandSets();
+}
+
+void BalanceCaptureTest::escapeCancels()
+{
+    QFETCH(BalanceCommandSet::Id, set);
+    InputFixture f(set);
+    f.pressF9(1, M1Col);
+    QTRY_COMPARE(f.balance.requests(), 1);
+    QTest::keyClick(&f.grid(), Qt::Key_Escape);
+    QVERIFY(!f.form->balance().waiting());
+    QVERIFY(!f.window->busy());
+    QCOMPARE(f.statusText(), "");
+    QCOMPARE(f.grid().TextMatrix(1, M1Col), "");
+    QVERIFY(f.dialogs.shown().isEmpty());
+    f.balance.reply(protocol(set).stable);
+    QTest::keyClick(&f.grid(), Qt::Key_F9);
+    QTRY_COMPARE(f.grid().TextMatrix(1, M1Col), "123,450");
+    QCOMPARE(f.balance.requests(), 2);
+}
+
+// F9 on a cell that holds no mass asks nothing.
+void BalanceCaptureTest::otherCellsTakeNoWeight()
+{
+    InputFixture f(BalanceCommandSet::Id::A);
+    for (const int col : {1, DCol}) {
+        f.pressF9(1, col);
+        QVERIFY(!f.form->balance().waiting());
+        QVERIFY(!f.window->busy());
+        QCOMPARE(f.statusText(), "");
+    }
+    QCOMPARE(f.balance.requests(), 0);
+}
+
+// The balance button beside the row buttons: enabled on mass cells, F9 by mouse.
+void BalanceCaptureTest::buttonOnMassCells()
+{
+    InputFixture f(BalanceCommandSet::Id::A);
+    QPushButton& button = *f.form->cmdWAAGE();
+    QCOMPARE(button.text(), "Waage (F9)");
+    QCOMPARE(button.toolTip(), "Masse von der Waage übernehmen (F9)");
+    f.clickCell(1, DCol);
+    QVERIFY(!button.isEnabled());
+    f.clickCell(1, MCCol);
+    QVERIFY(button.isEnabled());
+    f.balance.reply(protocol(BalanceCommandSet::Id::A).stable);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QTRY_COMPARE(f.grid().TextMatrix(1, MCCol), "123,450");
+    QVERIFY(f.grid().hasFocus());
+}
+
+// Rows inserted or removed while the balance is awaited: the weight would
+// land on another specimen, so the wait ends.
+void BalanceCaptureTest::rowsChangedEndWait()
+{
+    InputFixture f(BalanceCommandSet::Id::A);
+    f.pressF9(1, M1Col);
+    QVERIFY(f.form->balance().waiting());
+    QTest::mouseClick(f.form->cmdH(), Qt::LeftButton);
+    QVERIFY(!f.form->balance().waiting());
+    QVERIFY(!f.window->busy());
+    QCOMPARE(f.grid().TextMatrix(1, M1Col), "");
+    QCOMPARE(f.grid().TextMatrix(2, M1Col), "");
+}
+
+// The presets' container masses: F9 fills the mass and moves to the next
+// row's; the presets command holds the scope, the status bar says so.
+void BalanceCaptureTest::presetsGrid()
+{
+    BalanceFixture f(BalanceCommandSet::Id::A, "de");
+    f.balance.reply(protocol(BalanceCommandSet::Id::A).stable);
+    QString status;
+    bool ended = false;
+    bool busy = false;
+    QString filled;
+    int row = 0;
+    int col = 0;
+    f.dialogs.handleDialog([&](QDialog& dialog) {
+        auto& presets = static_cast<frmVVORGABEN&>(dialog);
+        presets.show();
+        if (!QTest::qWaitForWindowExposed(&presets))
+            qFatal("presets not shown");
+        QtGridWidget& grid = *presets.msgFLX();
+        clickCell(grid, 2, 2);
+        QTest::keyClick(&grid, Qt::Key_F9);
+        status = f.statusText();
+        ended = QTest::qWaitFor([&] { return !presets.balance().waiting(); });
+        busy = f.window->busy();
+        filled = grid.TextMatrix(2, 2);
+        row = grid.Row();
+        col = grid.Col();
+        presets.cmdABBRECHEN()->click();
+        return dialog.result();
+    });
+    f.window->action("mnuVVORGABEN")->trigger();
+    QCOMPARE(status, "Warte auf die Waage … (Esc bricht ab)");
+    QVERIFY(ended);
+    QCOMPARE(filled, "123,450");
+    QCOMPARE(row, 3);
+    QCOMPARE(col, 2);
+    // Still inside the presets command.
+    QVERIFY(busy);
+    QVERIFY(!f.window->busy());
+    QCOMPARE(f.statusText(), "");
+}
+
+void BalanceCaptureTest::englishTexts()
+{
+    InputFixture f(BalanceCommandSet::Id::A, "en");
+    QCOMPARE(f.form->cmdWAAGE()->text(), "Balance (F9)");
+    QCOMPARE(f.form->cmdWAAGE()->toolTip(), "Take the mass from the balance (F9)");
+    f.pressF9(1, M1Col);
+    QCOMPARE(f.statusText(), "Waiting for the balance … (Esc cancels)");
+    QTRY_COMPARE(f.dialogs.messages().size(), 1);
+    checkMessage(f.dialogs, BalanceFailure{BalanceFailure::Cause::TimedOut, {}}.text(1), "Balance");
+    QCOMPARE(f.grid().TextMatrix(1, M1Col), "");
+}
+
+VALDOR_TEST_MAIN(BalanceCaptureTest)
+#include "BalanceCapture_test.moc"
