@@ -48,7 +48,8 @@ QStringList labels(const QDialog& dialog)
 {
     QStringList texts;
     for (const QLabel* label : dialog.findChildren<QLabel*>())
-        texts << label->text();
+        if (!label->text().isEmpty())
+            texts << label->text();
     return texts;
 }
 }

@@ -130,6 +130,8 @@ void frmWAAGE::createControls()
     m_cmdABBRECHEN->setObjectName("cmdABBRECHEN");
     for (QPushButton* command : {m_cmdTEST, m_cmdOK, m_cmdABBRECHEN})
         command->setAutoDefault(false);
+    m_lblTEST = new QLabel(this);
+    m_lblTEST->setObjectName("lblTEST");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_cmdTEST);
     buttons->addStretch();
@@ -137,7 +139,7 @@ void frmWAAGE::createControls()
     buttons->addWidget(m_cmdABBRECHEN);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addSpacing(8);
+    layout->addWidget(m_lblTEST);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -188,7 +190,7 @@ void frmWAAGE::cmdTEST_Click()
     connect(m_test, &BalanceReader::weighed, this, &frmWAAGE::weighed);
     connect(m_test, &BalanceReader::failed, this, &frmWAAGE::failed);
     m_cmdTEST->setEnabled(false);
-    m_cmdTEST->setText(text(Waiting[0], Waiting[1]));
+    m_lblTEST->setText(text(Waiting[0], Waiting[1]));
     m_test->requestStableWeight();
 }
 
@@ -198,7 +200,7 @@ void frmWAAGE::tested()
     // The reader may be the sender of the signal that ended the test.
     m_test->deleteLater();
     m_test = nullptr;
-    m_cmdTEST->setText(text(TestCaption[0], TestCaption[1]));
+    m_lblTEST->clear();
     m_cmdTEST->setEnabled(true);
 }
 

@@ -12,6 +12,7 @@
 class BalanceReader;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QPushButton;
 class SystemEnvironment;
 struct BalanceFailure;
@@ -34,6 +35,8 @@ public:
     QComboBox* cboFLUSS() const { return m_cboFLUSS; }
     QDoubleSpinBox* txtZEIT() const { return m_txtZEIT; }
     QPushButton* cmdTEST() const { return m_cmdTEST; }
+    // What "Test" waits for, while it waits.
+    QLabel* lblTEST() const { return m_lblTEST; }
     QPushButton* cmdOK() const { return m_cmdOK; }
     QPushButton* cmdABBRECHEN() const { return m_cmdABBRECHEN; }
 
@@ -58,6 +61,7 @@ private:
     QComboBox* m_cboFLUSS;
     QDoubleSpinBox* m_txtZEIT;
     QPushButton* m_cmdTEST;
+    QLabel* m_lblTEST;
     QPushButton* m_cmdOK;
     QPushButton* m_cmdABBRECHEN;
     BalanceReader* m_test = nullptr;
