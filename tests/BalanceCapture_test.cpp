@@ -27,11 +27,14 @@ constexpr int M1Col = 2;
 constexpr int M2Col = 3;
 constexpr int MCCol = 4;
 constexpr int DCol = 5;
-// Short enough for a test, long enough for a loaded machine to answer in.
-constexpr int TimeoutMs = 400;
+// Time-outs: one a test waits for, and one a loaded machine answers well
+// within, however often an unstable balance is asked again.
+constexpr int ShortTimeoutMs = 400;
+constexpr int LongTimeoutMs = 4000;
 
-// What each command set asks and answers: 123.45 g stable, the same
-// unstable, 2345.6 mg and 0.5 kg.
+// What each command set asks and answers: 123.45 g stable, 123.40 g
+// unstable, 2345.6 mg and 0.5 kg stable, overload (where the set has it),
+// an error of the balance.
 struct Protocol {
     const char* name;
     BalanceCommandSet::Id set;
@@ -40,11 +43,23 @@ struct Protocol {
     QByteArray unstable;
     QByteArray milligrams;
     QByteArray kilograms;
+    QByteArray overload;
+    QByteArray error;
+    QString errorText;
 };
 
 const Protocol Protocols[] = {
-    {"A", BalanceCommandSet::Id::A, "S\r\n", "S S     123.45 g\r\n", "S I\r\n", "S S    2345.6 mg\r\n",
-     "S S     0.5000 kg\r\n"},
+    {"A", BalanceCommandSet::Id::A, "S\r\n", "S S     123.45 g\r\n", "S D     123.40 g\r\n",
+     "S S    2345.6 mg\r\n", "S S     0.5000 kg\r\n", "S +\r\n", "EL\r\n", "Die Waage meldet den Fehler EL."},
+    {"B", BalanceCommandSet::Id::B, "\x1bP", "+  123.45 g     \r\n", "+  123.40       \r\n",
+     "+ 2345.6 mg     \r\n", "+  0.5000 kg    \r\n", "+ High\r\n", "Err 104\r\n",
+     "Die Waage meldet den Fehler 104."},
+    {"C", BalanceCommandSet::Id::C, "s", "M+    123.45    g\r\n", "M+    123.40     \r\n",
+     "M+   2345.6   mg\r\n", "M+   0.5000   kg\r\n", "", "Error\r\n", "Die Waage meldet den Fehler Error."},
+    {"D", BalanceCommandSet::Id::D, "SP\r\n", "    123.45 g\r\n", "    123.40 g ?\r\n", "   2345.6 mg\r\n",
+     "    0.5000 kg\r\n", "", "ES\r\n", "Die Waage meldet den Fehler ES."},
+    {"E", BalanceCommandSet::Id::E, "S\r\n", "ST,+000123.45  g\r\n", "US,+000123.40  g\r\n",
+     "ST,+002345.6 mg\r\n", "ST,+0000.5000 kg\r\n", "OL,+\r\n", "EC,E01\r\n", "Die Waage meldet den Fehler E01."},
 };
 
 const Protocol& protocol(BalanceCommandSet::Id set)
@@ -67,13 +82,13 @@ void addCommandSets()
 struct BalanceFixture : MainWindowFixture {
     PtyBalance balance;
 
-    explicit BalanceFixture(BalanceCommandSet::Id set, const QString& language)
+    BalanceFixture(BalanceCommandSet::Id set, const QString& language, int timeoutMs)
         : MainWindowFixture(language), balance(protocol(set).request)
     {
         BalanceSettings settings;
-        settings.line.port = balance.path();
+        settings.line.port = balance.port();
         settings.commandSet = set;
-        settings.timeoutMs = TimeoutMs;
+        settings.timeoutMs = timeoutMs;
         settings.save(env);
     }
 
@@ -90,8 +105,8 @@ void clickCell(QtGridWidget& grid, int row, int col)
 struct InputFixture : BalanceFixture {
     mdiEINGABE* form;
 
-    explicit InputFixture(BalanceCommandSet::Id set, const QString& language = "de")
-        : BalanceFixture(set, language)
+    explicit InputFixture(BalanceCommandSet::Id set, int timeoutMs = LongTimeoutMs, const QString& language = "de")
+        : BalanceFixture(set, language, timeoutMs)
     {
         window->action("mnuNEU")->trigger();
         form = window->records().inputForm();
@@ -144,6 +159,8 @@ private slots:
     void noAnswer();
     void cablePulled_data();
     void cablePulled();
+    void balanceRefuses_data();
+    void balanceRefuses();
     void escapeCancels_data();
     void escapeCancels();
     void otherCellsTakeNoWeight();
@@ -179,7 +196,7 @@ void BalanceCaptureTest::answerFillsTheCell()
     QFETCH(int, requests);
     InputFixture f(set);
     for (const QByteArray& reply : replies)
-        f.balance.reply(reply);
+        f.balance.answer({reply});
     QVERIFY(!f.form->unsavedInput());
     f.pressF9(1, M1Col);
     QTRY_COMPARE(f.grid().TextMatrix(1, M1Col), cell);
@@ -192,12 +209,12 @@ void BalanceCaptureTest::answerFillsTheCell()
     QVERIFY(!f.window->busy());
     QVERIFY(f.dialogs.shown().isEmpty());
     // The next mass cell is the next one F9 fills; after mC the next row's m1.
-    f.balance.reply(protocol(set).stable);
+    f.balance.answer({protocol(set).stable});
     QTest::keyClick(&f.grid(), Qt::Key_F9);
     QTRY_COMPARE(f.grid().TextMatrix(1, M2Col), "123,450");
     QCOMPARE(f.grid().Col(), MCCol);
     f.grid().setRows(3);
-    f.balance.reply(protocol(set).stable);
+    f.balance.answer({protocol(set).stable});
     QTest::keyClick(&f.grid(), Qt::Key_F9);
     QTRY_COMPARE(f.grid().TextMatrix(1, MCCol), "123,450");
     QCOMPARE(f.grid().Row(), 2);
@@ -225,7 +242,7 @@ void BalanceCaptureTest::whileWaiting()
     QVERIFY(f.window->records().inputForm());
     QVERIFY(f.dialogs.shown().isEmpty());
     QTRY_COMPARE(f.balance.requests(), 1);
-    f.balance.reply(protocol(set).stable);
+    f.balance.answer({protocol(set).stable});
     // The reply goes to the next request: the balance asks once more.
     f.form->balance().cancel();
     QVERIFY(!f.window->busy());
@@ -242,12 +259,12 @@ void BalanceCaptureTest::noAnswer_data()
 void BalanceCaptureTest::noAnswer()
 {
     QFETCH(BalanceCommandSet::Id, set);
-    InputFixture f(set);
+    InputFixture f(set, ShortTimeoutMs);
     f.typeInto(1, M1Col, "50");
     QCOMPARE(f.grid().TextMatrix(1, M1Col), "50,000");
     f.pressF9(1, M1Col);
     QTRY_COMPARE(f.dialogs.messages().size(), 1);
-    checkMessage(f.dialogs, BalanceFailure{BalanceFailure::Cause::TimedOut, {}}.text(3), "Waage");
+    checkMessage(f.dialogs, "Die Waage hat nicht rechtzeitig geantwortet.", "Waage");
     QCOMPARE(f.grid().TextMatrix(1, M1Col), "50,000");
     QCOMPARE(f.grid().Col(), M1Col);
     QVERIFY(!f.form->balance().waiting());
@@ -267,15 +284,65 @@ void BalanceCaptureTest::cablePulled()
     QFETCH(BalanceCommandSet::Id, set);
     InputFixture f(set);
     f.typeInto(1, M2Col, "50");
-    f.balance.pullCableOnRequest();
+    f.balance.hangUpOnRequest = true;
     f.pressF9(1, M2Col);
     QTRY_COMPARE(f.dialogs.messages().size(), 1);
-    QVERIFY(f.dialogs.messages().front().text.startsWith(BalanceFailure{BalanceFailure::Cause::Lost, {}}.text(3)));
-    QCOMPARE(f.dialogs.messages().front().title, "Waage");
+    checkMessage(f.dialogs,
+                 "Die Verbindung zur Waage an " + f.balance.port()
+                     + " ist abgerissen (Kabel gezogen oder Waage ausgeschaltet?).",
+                 "Waage");
     QCOMPARE(f.grid().TextMatrix(1, M2Col), "50,000");
     QCOMPARE(f.grid().TextMatrix(1, M1Col), "");
     QCOMPARE(f.grid().Col(), M2Col);
     QVERIFY(!f.window->busy());
+}
+
+// Overload, underload, an error of the balance, a unit that is no mass, an
+// answer nobody can read, unstable until the time-out: a message names the
+// cause, the cell keeps what it had.
+void BalanceCaptureTest::balanceRefuses_data()
+{
+    QTest::addColumn<BalanceCommandSet::Id>("set");
+    QTest::addColumn<QList<QByteArray>>("answers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("timeoutMs");
+    for (const Protocol& p : Protocols) {
+        const QString name = p.name;
+        if (!p.overload.isEmpty())
+            QTest::newRow(qPrintable(name + " overload")) << p.set << QList<QByteArray>{p.overload}
+                                                           << "Die Waage ist überlastet." << LongTimeoutMs;
+        QTest::newRow(qPrintable(name + " error")) << p.set << QList<QByteArray>{p.error} << p.errorText
+                                                    << LongTimeoutMs;
+        QTest::newRow(qPrintable(name + " unstable"))
+            << p.set << QList<QByteArray>(40, p.unstable)
+            << "Die Waage ist nicht rechtzeitig zur Ruhe gekommen (kein stabiles Gewicht)." << ShortTimeoutMs;
+    }
+    QTest::newRow("A underload") << BalanceCommandSet::Id::A << QList<QByteArray>{"S -\r\n"}
+                                 << "Die Waage meldet Unterlast (liegt die Waagschale auf?)." << LongTimeoutMs;
+    QTest::newRow("A pounds") << BalanceCommandSet::Id::A << QList<QByteArray>{"S S      0.27 lb\r\n"}
+                              << "Die Waage wiegt in „lb“; übernommen werden nur g, mg und kg." << LongTimeoutMs;
+    QTest::newRow("A garbage") << BalanceCommandSet::Id::A << QList<QByteArray>{"hello\r\n"}
+                               << "Die Antwort der Waage ist unverständlich: „hello“. "
+                                  "Passen Befehlssatz und Schnittstelleneinstellungen zur Waage?"
+                               << LongTimeoutMs;
+}
+
+void BalanceCaptureTest::balanceRefuses()
+{
+    QFETCH(BalanceCommandSet::Id, set);
+    QFETCH(QList<QByteArray>, answers);
+    QFETCH(QString, text);
+    QFETCH(int, timeoutMs);
+    InputFixture f(set, timeoutMs);
+    f.typeInto(1, MCCol, "41,87");
+    f.balance.answer(answers);
+    f.pressF9(1, MCCol);
+    QTRY_COMPARE(f.dialogs.messages().size(), 1);
+    checkMessage(f.dialogs, text, "Waage");
+    QCOMPARE(f.grid().TextMatrix(1, MCCol), "41,870");
+    QCOMPARE(f.grid().Col(), MCCol);
+    QVERIFY(!f.window->busy());
+    QCOMPARE(f.statusText(), "");
 }
 
 // Escape ends the wait without a message; the cell stays; F9 asks anew.
@@ -296,7 +363,7 @@ void BalanceCaptureTest::escapeCancels()
     QCOMPARE(f.statusText(), "");
     QCOMPARE(f.grid().TextMatrix(1, M1Col), "");
     QVERIFY(f.dialogs.shown().isEmpty());
-    f.balance.reply(protocol(set).stable);
+    f.balance.answer({protocol(set).stable});
     QTest::keyClick(&f.grid(), Qt::Key_F9);
     QTRY_COMPARE(f.grid().TextMatrix(1, M1Col), "123,450");
     QCOMPARE(f.balance.requests(), 2);
@@ -326,7 +393,7 @@ void BalanceCaptureTest::buttonOnMassCells()
     QVERIFY(!button.isEnabled());
     f.clickCell(1, MCCol);
     QVERIFY(button.isEnabled());
-    f.balance.reply(protocol(BalanceCommandSet::Id::A).stable);
+    f.balance.answer({protocol(BalanceCommandSet::Id::A).stable});
     QTest::mouseClick(&button, Qt::LeftButton);
     QTRY_COMPARE(f.grid().TextMatrix(1, MCCol), "123,450");
     QVERIFY(f.grid().hasFocus());
@@ -350,8 +417,8 @@ void BalanceCaptureTest::rowsChangedEndWait()
 // row's; the presets command holds the scope, the status bar says so.
 void BalanceCaptureTest::presetsGrid()
 {
-    BalanceFixture f(BalanceCommandSet::Id::A, "de");
-    f.balance.reply(protocol(BalanceCommandSet::Id::A).stable);
+    BalanceFixture f(BalanceCommandSet::Id::A, "de", LongTimeoutMs);
+    f.balance.answer({protocol(BalanceCommandSet::Id::A).stable});
     QString status;
     bool ended = false;
     bool busy = false;
@@ -389,13 +456,13 @@ void BalanceCaptureTest::presetsGrid()
 
 void BalanceCaptureTest::englishTexts()
 {
-    InputFixture f(BalanceCommandSet::Id::A, "en");
+    InputFixture f(BalanceCommandSet::Id::A, ShortTimeoutMs, "en");
     QCOMPARE(f.form->cmdWAAGE()->text(), "Balance (F9)");
     QCOMPARE(f.form->cmdWAAGE()->toolTip(), "Take the mass from the balance (F9)");
     f.pressF9(1, M1Col);
     QCOMPARE(f.statusText(), "Waiting for the balance … (Esc cancels)");
     QTRY_COMPARE(f.dialogs.messages().size(), 1);
-    checkMessage(f.dialogs, BalanceFailure{BalanceFailure::Cause::TimedOut, {}}.text(1), "Balance");
+    checkMessage(f.dialogs, "The balance did not answer in time.", "Balance");
     QCOMPARE(f.grid().TextMatrix(1, M1Col), "");
 }
 

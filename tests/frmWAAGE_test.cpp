@@ -59,6 +59,7 @@ class frmWAAGETest : public QObject {
 private slots:
     void showsTheStoredSettings();
     void okKeepsWhatItShows();
+    void commandSetProposesItsLine();
     void cancelKeepsWhatWas();
     void testShowsTheWeight_data();
     void testShowsTheWeight();
@@ -99,6 +100,29 @@ void frmWAAGETest::okKeepsWhatItShows()
     compareSettings(BalanceSettings::load(env), sample("/dev/pts/42"));
 }
 
+// Choosing a command set fills in the line its balances usually leave the
+// factory with; the port stays.
+void frmWAAGETest::commandSetProposesItsLine()
+{
+    TestEnvironment env;
+    sample("/dev/ttyUSB0").save(env);
+    frmWAAGE dialog(env, 3);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.cboBEFEHLSSATZ()->setFocus();
+    while (dialog.cboBEFEHLSSATZ()->currentIndex() < int(BalanceCommandSet::Id::E))
+        QTest::keyClick(dialog.cboBEFEHLSSATZ(), Qt::Key_Down);
+    const BalanceSettings shown = dialog.settings();
+    QCOMPARE(shown.commandSet, BalanceCommandSet::Id::E);
+    QCOMPARE(shown.line.port, "/dev/ttyUSB0");
+    QCOMPARE(shown.line.baudRate, 9600);
+    QCOMPARE(shown.line.dataBits, 7);
+    QCOMPARE(shown.line.parity, SerialLine::Parity::Even);
+    QCOMPARE(shown.line.stopBits, 1);
+    QCOMPARE(shown.line.flowControl, SerialLine::FlowControl::None);
+    QCOMPARE(shown.timeoutMs, 2500);
+}
+
 void frmWAAGETest::cancelKeepsWhatWas()
 {
     TestEnvironment env;
@@ -134,9 +158,9 @@ void frmWAAGETest::testShowsTheWeight()
     const QString separator = Value::decimalSeparator();
     Value::setDecimalSeparator(decimal);
     PtyBalance balance("S\r\n");
-    balance.reply("S S     123.45 g\r\n");
+    balance.answer({"S S     123.45 g\r\n"});
     frmWAAGE dialog(env, sprache);
-    dialog.cboPORT()->setEditText(balance.path());
+    dialog.cboPORT()->setEditText(balance.port());
     dialog.cboBEFEHLSSATZ()->setCurrentIndex(0);
     QTest::mouseClick(dialog.cmdTEST(), Qt::LeftButton);
     QVERIFY(!dialog.cmdTEST()->isEnabled());
@@ -155,12 +179,12 @@ void frmWAAGETest::testShowsTheFailure()
     ScriptedDialogService dialogs;
     PtyBalance balance("S\r\n");
     frmWAAGE dialog(env, 3);
-    dialog.cboPORT()->setEditText(balance.path());
+    dialog.cboPORT()->setEditText(balance.port());
     dialog.cboBEFEHLSSATZ()->setCurrentIndex(0);
     dialog.txtZEIT()->setValue(0.3);
     QTest::mouseClick(dialog.cmdTEST(), Qt::LeftButton);
     QTRY_COMPARE(dialogs.messages().size(), 1);
-    QCOMPARE(dialogs.messages().front().text, (BalanceFailure{BalanceFailure::Cause::TimedOut, {}}.text(3)));
+    QCOMPARE(dialogs.messages().front().text, "Die Waage hat nicht rechtzeitig geantwortet.");
     QCOMPARE(dialogs.messages().front().title, "Waage");
     QCOMPARE(dialogs.messages().front().style, Msg::OkOnly | Msg::Exclamation);
     QCOMPARE(balance.requests(), 1);

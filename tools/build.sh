@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgl-dev libsqlite3-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev libgl-dev libsqlite3-dev
           qt6-translations-l10n fonts-liberation2 fonts-dejavu-core poppler-utils unzip)
 missing=()
 for package in "${packages[@]}"; do

@@ -38,12 +38,7 @@ constexpr const char* EvenParity[] = {"gerade", "even"};
 constexpr const char* OddParity[] = {"ungerade", "odd"};
 constexpr const char* NoFlow[] = {"keine", "none"};
 
-// The command sets by what the balance is asked for a stable weight.
-constexpr const char* CommandSets[] = {
-    "A: S CR LF (MT-SICS)", "B: ESC P (SBI)", "C: s", "D: SP CR LF", "E: S CR LF (ST,+…)",
-};
 constexpr int BaudRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-constexpr double MaxTimeoutSeconds = 120;
 
 QComboBox* list(const QString& name, QWidget* parent)
 {
@@ -87,8 +82,8 @@ void frmWAAGE::createControls()
     m_cboPORT->addItems(QtSerialTransport::availablePorts());
     m_cboPORT->setMinimumContentsLength(18);
     m_cboBEFEHLSSATZ = list("cboBEFEHLSSATZ", this);
-    for (int i = 0; i < 5; ++i)
-        m_cboBEFEHLSSATZ->addItem(CommandSets[i], i);
+    for (const BalanceCommandSet::Id set : BalanceCommandSet::all())
+        m_cboBEFEHLSSATZ->addItem(BalanceCommandSet::description(set), int(set));
     m_cboBAUD = list("cboBAUD", this);
     for (const int rate : BaudRates)
         m_cboBAUD->addItem(QString::number(rate), rate);
@@ -109,7 +104,7 @@ void frmWAAGE::createControls()
     m_txtZEIT = new QDoubleSpinBox(this);
     m_txtZEIT->setObjectName("txtZEIT");
     m_txtZEIT->setDecimals(1);
-    m_txtZEIT->setRange(0.1, MaxTimeoutSeconds);
+    m_txtZEIT->setRange(BalanceSettings::shortestTimeoutMs / 1000.0, BalanceSettings::longestTimeoutMs / 1000.0);
     m_txtZEIT->setSingleStep(0.5);
 
     auto* fields = new QFormLayout;
@@ -143,6 +138,7 @@ void frmWAAGE::createControls()
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    connect(m_cboBEFEHLSSATZ, &QComboBox::activated, this, &frmWAAGE::commandSetChosen);
     connect(m_cmdTEST, &QPushButton::clicked, this, &frmWAAGE::cmdTEST_Click);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmWAAGE::cmdOK_Click);
     connect(m_cmdABBRECHEN, &QPushButton::clicked, this, &QDialog::reject);
@@ -152,15 +148,26 @@ void frmWAAGE::showSettings(const BalanceSettings& settings)
 {
     m_cboPORT->setEditText(settings.line.port);
     select(m_cboBEFEHLSSATZ, int(settings.commandSet));
-    // A rate the list does not offer is kept as it was set.
-    if (m_cboBAUD->findData(settings.line.baudRate) < 0)
-        m_cboBAUD->addItem(QString::number(settings.line.baudRate), settings.line.baudRate);
-    select(m_cboBAUD, settings.line.baudRate);
-    select(m_cboDATENBITS, settings.line.dataBits);
-    select(m_cboPARITAET, int(settings.line.parity));
-    select(m_cboSTOPPBITS, settings.line.stopBits);
-    select(m_cboFLUSS, int(settings.line.flowControl));
+    showLine(settings.line);
     m_txtZEIT->setValue(settings.timeoutMs / 1000.0);
+}
+
+void frmWAAGE::showLine(const SerialLine& line)
+{
+    // A rate the list does not offer is kept as it was set.
+    if (m_cboBAUD->findData(line.baudRate) < 0)
+        m_cboBAUD->addItem(QString::number(line.baudRate), line.baudRate);
+    select(m_cboBAUD, line.baudRate);
+    select(m_cboDATENBITS, line.dataBits);
+    select(m_cboPARITAET, int(line.parity));
+    select(m_cboSTOPPBITS, line.stopBits);
+    select(m_cboFLUSS, int(line.flowControl));
+}
+
+// A command set chosen proposes the line its balances leave the factory with.
+void frmWAAGE::commandSetChosen()
+{
+    showLine(BalanceCommandSet::standardLine(BalanceCommandSet::Id(m_cboBEFEHLSSATZ->currentData().toInt())));
 }
 
 BalanceSettings frmWAAGE::settings() const

@@ -43,6 +43,8 @@ public:
 private:
     void createControls();
     void showSettings(const BalanceSettings& settings);
+    void showLine(const SerialLine& line);
+    void commandSetChosen();
     void cmdTEST_Click();
     void cmdOK_Click();
     void tested();

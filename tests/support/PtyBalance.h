@@ -1,13 +1,18 @@
 #pragma once
-// PtyBalance: a laboratory balance at the far end of a pseudo-terminal pair.
-// The program opens path() as its serial port; the balance reads what it is
-// asked on the master side and answers each request (the command set's
-// request bytes) with the next queued reply, or keeps silent when none is
-// queued. pullCable() closes the pair as a pulled cable would.
+// PtyBalance: a balance at the far end of a pseudo-terminal pair, for tests
+// that go through a real serial port. The program opens port() (the slave's
+// path) as it would open /dev/ttyUSB0; the balance reads what it is asked on
+// the master side and, for every request it recognises, sends the next of the
+// answers it was given (none left: it keeps silent). hangUpOnRequest closes
+// the master instead of answering, as when the cable is pulled.
+//
+// It runs in the test's event loop (a socket notifier on the master).
 #include <QByteArray>
+#include <QList>
 #include <QSocketNotifier>
 #include <QString>
-#include <deque>
+
+#include <fcntl.h>
 #include <memory>
 #include <pty.h>
 #include <termios.h>
@@ -15,73 +20,71 @@
 
 class PtyBalance {
 public:
-    explicit PtyBalance(QByteArray request) : m_request(std::move(request))
+    explicit PtyBalance(const QByteArray& request) : m_request(request)
     {
+        termios raw{};
+        cfmakeraw(&raw);
         char name[256] = {};
-        if (openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
+        if (openpty(&m_master, &m_slave, name, &raw, nullptr) != 0)
             qFatal("openpty failed");
-        m_path = QString::fromLocal8Bit(name);
-        termios line{};
-        tcgetattr(m_slave, &line);
-        cfmakeraw(&line);
-        tcsetattr(m_slave, TCSANOW, &line);
+        m_port = QString::fromLocal8Bit(name);
+        fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
         m_notifier = std::make_unique<QSocketNotifier>(m_master, QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readRequests(); });
     }
-    ~PtyBalance() { pullCable(); }
+    ~PtyBalance()
+    {
+        hangUp();
+        ::close(m_slave);
+    }
     PtyBalance(const PtyBalance&) = delete;
     PtyBalance& operator=(const PtyBalance&) = delete;
 
-    QString path() const { return m_path; }
-    // The reply to the next request not yet answered.
-    void reply(const QByteArray& bytes) { m_replies.push_back(bytes); }
-    // Closes the pair once the next request has come, before any reply.
-    void pullCableOnRequest() { m_pullOnRequest = true; }
-    // The requests heard so far, and any bytes that were no request.
+    QString port() const { return m_port; }
+    // Queues answers, one for each of the next requests.
+    void answer(const QList<QByteArray>& answers) { m_answers += answers; }
+    bool hangUpOnRequest = false;
     int requests() const { return m_requests; }
-    QByteArray unheard() const { return m_buffer; }
+    bool hungUp() const { return m_master < 0; }
 
-    void pullCable()
+    // Closes the master side: the slave's reader sees the line go.
+    void hangUp()
     {
         m_notifier.reset();
-        for (int* fd : {&m_master, &m_slave})
-            if (*fd >= 0) {
-                ::close(*fd);
-                *fd = -1;
-            }
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
     }
 
 private:
     void readRequests()
     {
         char bytes[256];
-        const ssize_t count = ::read(m_master, bytes, sizeof bytes);
-        if (count <= 0)
-            return;
-        m_buffer.append(bytes, count);
-        for (qsizetype at = m_buffer.indexOf(m_request); at >= 0; at = m_buffer.indexOf(m_request)) {
-            m_buffer.remove(at, m_request.size());
+        ssize_t count;
+        while (m_master >= 0 && (count = ::read(m_master, bytes, sizeof bytes)) > 0)
+            m_heard.append(bytes, count);
+        qsizetype at;
+        while (m_master >= 0 && (at = m_heard.indexOf(m_request)) >= 0) {
+            m_heard.remove(0, at + m_request.size());
             ++m_requests;
-            if (m_pullOnRequest) {
-                pullCable();
-                return;
-            }
-            if (m_replies.empty())
-                continue;
-            const QByteArray answer = m_replies.front();
-            m_replies.pop_front();
-            if (::write(m_master, answer.constData(), size_t(answer.size())) != answer.size())
-                qFatal("the balance could not answer");
+            if (hangUpOnRequest)
+                hangUp();
+            else if (!m_answers.isEmpty())
+                send(m_answers.takeFirst());
         }
+    }
+    void send(const QByteArray& bytes)
+    {
+        if (::write(m_master, bytes.constData(), size_t(bytes.size())) != bytes.size())
+            qFatal("the pseudo-terminal took only part of an answer");
     }
 
     QByteArray m_request;
     int m_master = -1;
     int m_slave = -1;
-    QString m_path;
+    QString m_port;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    std::deque<QByteArray> m_replies;
-    QByteArray m_buffer;
+    QByteArray m_heard;
+    QList<QByteArray> m_answers;
     int m_requests = 0;
-    bool m_pullOnRequest = false;
 };
