@@ -153,6 +153,7 @@ class BalanceCaptureTest : public QObject {
 private slots:
     void answerFillsTheCell_data();
     void answerFillsTheCell();
+    void storedAsShown();
     void whileWaiting_data();
     void whileWaiting();
     void noAnswer_data();
@@ -219,6 +220,24 @@ void BalanceCaptureTest::answerFillsTheCell()
     QTRY_COMPARE(f.grid().TextMatrix(1, MCCol), "123,450");
     QCOMPARE(f.grid().Row(), 2);
     QCOMPARE(f.grid().Col(), M1Col);
+}
+
+// The balance's 152.3164 g is shown as the column shows a typed 152,3164
+// and stored as shown; the form saves through "OK" as typed input does.
+void BalanceCaptureTest::storedAsShown()
+{
+    InputFixture f(BalanceCommandSet::Id::A);
+    f.balance.answer({"S S    152.3164 g\r\n"});
+    f.pressF9(1, M1Col);
+    QTRY_COMPARE(f.grid().TextMatrix(1, M1Col), "152,316");
+    f.typeInto(1, M2Col, "152,3164");
+    QCOMPARE(f.grid().TextMatrix(1, M2Col), "152,316");
+    f.typeInto(1, MCCol, "41,87");
+    QTest::keyClick(f.form->txtKOM(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(!f.window->records().inputForm());
+    QCOMPARE(f.scalar("SELECT [M1] FROM [E2]"), "152,316");
+    QCOMPARE(f.scalar("SELECT [M2] FROM [E2]"), "152,316");
+    QVERIFY(f.dialogs.shown().isEmpty());
 }
 
 // While the balance is awaited the status bar says so and the main window's
