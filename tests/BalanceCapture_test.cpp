@@ -168,6 +168,7 @@ private slots:
     void buttonOnMassCells();
     void rowsChangedEndWait();
     void presetsGrid();
+    void presetsClosedWhileWaiting();
     void englishTexts();
 };
 
@@ -471,6 +472,32 @@ void BalanceCaptureTest::presetsGrid()
     QVERIFY(busy);
     QVERIFY(!f.window->busy());
     QCOMPARE(f.statusText(), "");
+}
+
+// "Abbrechen" while the balance is awaited: the wait ends with the dialog,
+// nothing is reported, the status bar is clear again.
+void BalanceCaptureTest::presetsClosedWhileWaiting()
+{
+    BalanceFixture f(BalanceCommandSet::Id::A, "de", LongTimeoutMs);
+    bool waited = false;
+    f.dialogs.handleDialog([&](QDialog& dialog) {
+        auto& presets = static_cast<frmVVORGABEN&>(dialog);
+        presets.show();
+        if (!QTest::qWaitForWindowExposed(&presets))
+            qFatal("presets not shown");
+        clickCell(*presets.msgFLX(), 1, 2);
+        QTest::keyClick(presets.msgFLX(), Qt::Key_F9);
+        waited = presets.balance().waiting() && QTest::qWaitFor([&] { return f.balance.requests() == 1; });
+        QTest::mouseClick(presets.cmdABBRECHEN(), Qt::LeftButton);
+        return dialog.result();
+    });
+    f.window->action("mnuVVORGABEN")->trigger();
+    QVERIFY(waited);
+    QCOMPARE(f.statusText(), "");
+    QVERIFY(!f.window->busy());
+    // A weight the balance sends now reaches nobody.
+    f.balance.answer({protocol(BalanceCommandSet::Id::A).stable});
+    QCOMPARE(f.dialogs.shown().size(), 1);
 }
 
 void BalanceCaptureTest::englishTexts()
