@@ -1,5 +1,6 @@
 #include "frmMAIN.h"
 
+#include "BalanceCapture.h"
 #include "Compaction.h"
 #include "DialogService.h"
 #include "ErrorHandler.h"
@@ -24,7 +25,6 @@
 #include "frmEXPIMP.h"
 #include "frmEXPINF.h"
 #include "frmINFO.h"
-#include "BalanceCapture.h"
 #include "frmVVORGABEN.h"
 #include "frmWAAGE.h"
 #include "mdiAUTOSTART.h"
