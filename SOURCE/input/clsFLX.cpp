@@ -499,14 +499,30 @@ void clsFLX::commit()
     } else {
         return;
     }
-    if (!text.isEmpty())
-        text = formatted(text, m_esnr);
-    const bool changed = text != m_grid->TextMatrix(m_eznr, m_esnr);
-    m_grid->setTextMatrix(m_eznr, m_esnr, text);
+    const bool changed = write(m_eznr, m_esnr, text);
     editor->hide();
     m_grid->setFocus();
     if (changed)
         emit cellsEdited({{m_eznr, m_esnr, m_eznr, m_esnr}});
+}
+
+bool clsFLX::write(int row, int col, QString text)
+{
+    if (!text.isEmpty())
+        text = formatted(text, col);
+    const bool changed = text != m_grid->TextMatrix(row, col);
+    m_grid->setTextMatrix(row, col, text);
+    return changed;
+}
+
+void clsFLX::EINTRAGEN(int row, int col, const QString& text)
+{
+    guarded("MSFlexGrid / Eintragen", [&] {
+        if (!m_grid)
+            return;
+        if (write(row, col, text))
+            emit cellsEdited({{row, col, row, col}});
+    });
 }
 
 // Tabs between the cells of a row, a line end after each row but the last.

@@ -87,6 +87,9 @@ public:
     void EINFUEGEN(int code);
     void ZEILEEINFUEGEN();
     void ZEILEENTFERNEN();
+    // Writes a text into a data cell as if it had been typed there: in the
+    // column's format, reported by cellsEdited when the cell changed.
+    void EINTRAGEN(int row, int col, const QString& text);
     // x in twips from the left edge of the control under the mouse.
     void TOOLTIP(float x, float y = 0);
 
@@ -115,6 +118,8 @@ private:
     void appendRow();
     void copy();
     void commit();
+    // Writes a typed text into its cell; true when the cell changed.
+    bool write(int row, int col, QString text);
     void paste();
     void pasteRows(const QString& text);
     // An emptied grid becomes an ordinary one again, its blank row the one data row.

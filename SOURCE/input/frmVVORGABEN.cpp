@@ -1,5 +1,6 @@
 #include "frmVVORGABEN.h"
 
+#include "BalanceCapture.h"
 #include "Connection.h"
 #include "ErrorHandler.h"
 #include "PictureSurface.h"
@@ -22,6 +23,7 @@
 namespace {
 // The container table: grid column, presets column.
 const char* const PresetColumns[] = {"IDC", "CONT", "MC"};
+constexpr int MassCol = 2;
 constexpr double GridWidth = 2700;
 constexpr double GridHeight = 4500;
 }
@@ -64,13 +66,17 @@ void frmVVORGABEN::createControls()
     m_cmdH->setObjectName("cmdH_0");
     m_cmdW = new QPushButton("Zeile entfernen", frame);
     m_cmdW->setObjectName("cmdW_0");
-    for (QPushButton* command : {m_cmdH, m_cmdW}) {
+    m_cmdWAAGE = new QPushButton(BalanceCapture::buttonCaption(m_context.SPRACHE()), frame);
+    m_cmdWAAGE->setObjectName("cmdWAAGE_0");
+    m_cmdWAAGE->setToolTip(BalanceCapture::buttonToolTip(m_context.SPRACHE()));
+    for (QPushButton* command : {m_cmdH, m_cmdW, m_cmdWAAGE}) {
         command->setFont(plain);
         command->setAutoDefault(false);
     }
     auto* rows = new QHBoxLayout;
     rows->addWidget(m_cmdH);
     rows->addWidget(m_cmdW);
+    rows->addWidget(m_cmdWAAGE);
     auto* inner = new QVBoxLayout(frame);
     inner->addWidget(m_msgFLX);
     inner->addLayout(rows);
@@ -134,6 +140,8 @@ void frmVVORGABEN::Form_Load()
     // Masses are typed with a point here, whatever the user's separator.
     flx.setKeypadDecimal(".");
     RowButtons::connect(flx, m_cmdH, m_cmdW);
+    m_balance = new BalanceCapture(flx, {MassCol}, *this, m_context.SPRACHE());
+    m_balance->setButton(m_cmdWAAGE);
 
     m_presets = std::make_unique<clsDATEN>(m_context);
     m_presets->setEBOV(true);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <memory>
 
+class BalanceCapture;
 class PictureSurface;
 class QLineEdit;
 class QPushButton;
@@ -24,9 +25,12 @@ public:
     QLineEdit* txtFLX() const { return m_txtFLX; }
     QPushButton* cmdH() const { return m_cmdH; }
     QPushButton* cmdW() const { return m_cmdW; }
+    QPushButton* cmdWAAGE() const { return m_cmdWAAGE; }
     QPushButton* cmdOK() const { return m_cmdOK; }
     QPushButton* cmdABBRECHEN() const { return m_cmdABBRECHEN; }
     clsFLX& FLX() const { return *m_FLX; }
+    // F9 and cmdWAAGE: the containers' masses from the balance.
+    BalanceCapture& balance() const { return *m_balance; }
 
     // Alt+Q asks the main window to quit once the dialog has closed.
     bool quitRequested() const { return m_quit; }
@@ -49,11 +53,13 @@ private:
     WorkingContext& m_context;
     std::unique_ptr<clsDATEN> m_presets;
     std::unique_ptr<clsFLX> m_FLX;
+    BalanceCapture* m_balance = nullptr;
     QtGridWidget* m_msgFLX;
     QLineEdit* m_txtFLX;
     PictureSurface* m_picFLX;
     QPushButton* m_cmdH;
     QPushButton* m_cmdW;
+    QPushButton* m_cmdWAAGE;
     QPushButton* m_cmdOK;
     QPushButton* m_cmdABBRECHEN;
     bool m_quit = false;

@@ -1,5 +1,6 @@
 #include "mdiEINGABE.h"
 
+#include "BalanceCapture.h"
 #include "DialogService.h"
 #include "ErrorHandler.h"
 #include "DataCommand.h"
@@ -40,6 +41,7 @@ constexpr double GridHeight = 5600;
 const char* const SpecimenColumns[] = {"I1", "CONT", "M1", "M2", "MC", "D", "H", "V"};
 constexpr int SpecimenColumnCount = 8;
 constexpr int ContainerCol = 1;
+constexpr int M1Col = 2;
 constexpr int M2Col = 3;
 constexpr int MCCol = 4;
 constexpr int DCol = 5;
@@ -175,8 +177,10 @@ QWidget* mdiEINGABE::createSpecimenPage()
     m_cmdW = button("cmdW_0", "Zeile entfernen", page);
     m_cmdK = button("cmdK_0", "Kopieren", page);
     m_cmdE = button("cmdE_0", "Einfügen", page);
+    m_cmdWAAGE = button("cmdWAAGE_0", BalanceCapture::buttonCaption(m_context.SPRACHE()), page);
+    m_cmdWAAGE->setToolTip(BalanceCapture::buttonToolTip(m_context.SPRACHE()));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* command : {m_cmdH, m_cmdW, m_cmdK, m_cmdE})
+    for (QPushButton* command : {m_cmdH, m_cmdW, m_cmdK, m_cmdE, m_cmdWAAGE})
         buttons->addWidget(command);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(page);
@@ -265,6 +269,8 @@ void mdiEINGABE::configureGrid()
     RowButtons::connect(flx, m_cmdH, m_cmdW);
     connect(m_cmdK, &QPushButton::clicked, this, [this] { m_FLX->BEARBEITEN(-1); });
     connect(m_cmdE, &QPushButton::clicked, this, [this] { m_FLX->EINFUEGEN(-1); });
+    m_balance = new BalanceCapture(flx, {M1Col, M2Col, MCCol}, *this, m_context.SPRACHE());
+    m_balance->setButton(m_cmdWAAGE);
 }
 
 // Completion ------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class BalanceCapture;
 class PictureSurface;
 class QComboBox;
 class QFrame;
@@ -64,10 +65,13 @@ public:
     QPushButton* cmdW() const { return m_cmdW; }
     QPushButton* cmdK() const { return m_cmdK; }
     QPushButton* cmdE() const { return m_cmdE; }
+    QPushButton* cmdWAAGE() const { return m_cmdWAAGE; }
     QtGridWidget* msgFLX() const { return m_msgFLX; }
     QLineEdit* txtFLX() const { return m_txtFLX; }
     QComboBox* cboFLX() const { return m_cboFLX; }
     clsFLX& FLX() const { return *m_FLX; }
+    // F9 and cmdWAAGE: the masses m1, m2 and mC from the balance.
+    BalanceCapture& balance() const { return *m_balance; }
 
 signals:
     // Ctrl+S: the command panel "OK".
@@ -112,11 +116,13 @@ private:
     QPushButton* m_cmdW;
     QPushButton* m_cmdK;
     QPushButton* m_cmdE;
+    QPushButton* m_cmdWAAGE;
     QtGridWidget* m_msgFLX;
     QLineEdit* m_txtFLX;
     QComboBox* m_cboFLX;
     PictureSurface* m_picFLX;
     std::unique_ptr<clsFLX> m_FLX;
+    BalanceCapture* m_balance = nullptr;
     bool m_checkingCode = false;
     bool m_changed = false;
 };

@@ -13,6 +13,15 @@ public:
     // The caption of a menu item in the current language as a title shows it.
     virtual QString caption(const QString& name) const = 0;
 
+    // A command that waits for something outside without blocking the
+    // window (a weight from the balance) holds the command scope from
+    // beginCommand to endCommand, so no other command starts meanwhile.
+    // beginCommand is false, and holds nothing, while another command runs.
+    virtual bool beginCommand() = 0;
+    virtual void endCommand() = 0;
+    // What the program waits for, in the status bar; empty text clears it.
+    virtual void showStatus(const QString& text) = 0;
+
 protected:
     ~CommandHost() = default;
 };

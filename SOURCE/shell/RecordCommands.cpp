@@ -1,5 +1,6 @@
 #include "RecordCommands.h"
 
+#include "BalanceCapture.h"
 #include "Connection.h"
 #include "DialogService.h"
 #include "ErrorHandler.h"
@@ -51,6 +52,8 @@ void RecordCommands::showInputForm()
     m_input = new mdiEINGABE(m_main.context());
     // Ctrl+S in the form is the "OK" panel.
     connect(m_input, &mdiEINGABE::okRequested, this, [this] { m_main.stbMAIN_PanelClick(8); });
+    // Awaiting the balance is a command of its own: no panel runs meanwhile.
+    m_input->balance().setCommandHost(&m_main, BalanceCapture::Scope::Own);
     // Maximised and without a control box: panels 8 and 9 end the input.
     m_inputWindow = m_main.mdiArea()->addSubWindow(m_input, Qt::SubWindow | Qt::FramelessWindowHint);
     m_inputWindow->setObjectName("mdiEINGABE_window");

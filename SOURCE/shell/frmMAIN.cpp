@@ -1,5 +1,6 @@
 #include "frmMAIN.h"
 
+#include "BalanceCapture.h"
 #include "Compaction.h"
 #include "DialogService.h"
 #include "ErrorHandler.h"
@@ -25,6 +26,7 @@
 #include "frmEXPINF.h"
 #include "frmINFO.h"
 #include "frmVVORGABEN.h"
+#include "frmWAAGE.h"
 #include "mdiAUTOSTART.h"
 
 #include <QApplication>
@@ -71,6 +73,7 @@ const MenuEntry MenuTree[] = {
     {"mnuNEUBERECHNEN", "mnuAUSWERTEN", "&Neuberechnen", "Calculate &First"},
     {"mnuEXTRAS", "", "E&xtras", "Tools", true},
     {"mnuVVORGABEN", "mnuEXTRAS", "&Vorgaben", "Preset Data"},
+    {"mnuWAAGE", "mnuEXTRAS", "W&aage", "Balance"},
     {"mnuVEVORGABEN", "mnuEXTRAS", "&Elektronikvorgaben", "Preset Electronic Data", false, false},
     {"mnuTRENN2", "mnuEXTRAS", nullptr, nullptr},
     {"mnuWERKZEUGE", "mnuEXTRAS", "&Werkzeuge", "Grafic Tools", true, false},
@@ -193,6 +196,7 @@ void frmMAIN::createMenus()
     connect(action("mnuBEENDEN"), &QAction::triggered, this, &frmMAIN::mnuBEENDEN_Click);
     connectCommand("mnuSPEICHERN", [this] { mnuSPEICHERN_Click(); });
     connectCommand("mnuVVORGABEN", [this] { mnuVVORGABEN_Click(); });
+    connectCommand("mnuWAAGE", [this] { mnuWAAGE_Click(); });
     connect(menu("mnuFRAGEZEICHEN"), &QMenu::aboutToShow, this, &frmMAIN::mnuFRAGEZEICHEN_Click);
     connectCommand("mnuHILFE", [this] { mnuHILFE_Click(); });
     connectCommand("mnuREADME", [this] { mnuREADME_Click(); });
@@ -600,6 +604,8 @@ void frmMAIN::mnuVVORGABEN_Click()
         frmVVORGABEN dialog(m_context, this);
         connect(&dialog, &frmVVORGABEN::cancelPanelRequested, this, [this] { stbMAIN_PanelClick(9); });
         connect(&dialog, &frmVVORGABEN::helpRequested, this, &frmMAIN::mnuHILFE_Click);
+        // The presets command holds the scope while the balance is awaited.
+        dialog.balance().setCommandHost(this, BalanceCapture::Scope::Held);
         stored = DialogService::instance().exec(dialog) == QDialog::Accepted;
         quit = dialog.quitRequested();
     });
@@ -609,6 +615,12 @@ void frmMAIN::mnuVVORGABEN_Click()
         m_context.GEAENDERT = true;
     if (quit)
         mnuBEENDEN_Click();
+}
+
+void frmMAIN::mnuWAAGE_Click()
+{
+    frmWAAGE dialog(m_environment, m_context.SPRACHE(), this);
+    DialogService::instance().exec(dialog);
 }
 
 // Info and help -------------------------------------------------------------
@@ -681,10 +693,8 @@ void frmMAIN::stbMAIN_PanelClick(int number)
 
 bool frmMAIN::runCommand(const QString& title, const std::function<void()>& body)
 {
-    if (m_busy)
+    if (!beginCommand())
         return false;
-    m_busy = true;
-    setCommandControlsEnabled(false);
     ErrorHandler handler(title);
     try {
         body();
@@ -695,9 +705,28 @@ bool frmMAIN::runCommand(const QString& title, const std::function<void()>& body
             && error.number() != RuntimeError::CommonDialogCancelled)
             handler.report(error);
     }
+    endCommand();
+    return true;
+}
+
+bool frmMAIN::beginCommand()
+{
+    if (m_busy)
+        return false;
+    m_busy = true;
+    setCommandControlsEnabled(false);
+    return true;
+}
+
+void frmMAIN::endCommand()
+{
     setCommandControlsEnabled(true);
     m_busy = false;
-    return true;
+}
+
+void frmMAIN::showStatus(const QString& text)
+{
+    panel(7)->setText(text);
 }
 
 void frmMAIN::setCommandControlsEnabled(bool enabled)

@@ -113,6 +113,10 @@ public:
     // Runs the menu item's command in the command scope when it is chosen.
     void connectCommand(const QString& name, std::function<void()> command) override;
     bool busy() const { return m_busy; }
+    // CommandHost: a waiting command's scope; its status in panel 7.
+    bool beginCommand() override;
+    void endCommand() override;
+    void showStatus(const QString& text) override;
 
 public slots:
     void mnuEXPIMP_Click();
@@ -122,6 +126,7 @@ public slots:
     void mnuSPEICHERN_Click();
     void mnuBEENDEN_Click() override;
     void mnuVVORGABEN_Click();
+    void mnuWAAGE_Click();
     void mnuFRAGEZEICHEN_Click();
     void mnuHILFE_Click() override;
     void mnuREADME_Click();
