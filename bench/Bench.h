@@ -27,3 +27,19 @@ struct BenchmarkRegistration {
 double peakMemoryMiB();
 // Milliseconds that f takes, best of `repeat` runs.
 double bestMilliseconds(const std::function<void()>& f, int repeat = 3);
+
+// The best of each side when program and floor take turns `runs` times, so
+// both meet the same load of the machine; each side returns the
+// milliseconds of its timed part (its preparation stays outside).
+struct Turns {
+    double program = 1e300;
+    double floor = 1e300;
+    double ratio() const { return program / floor; }
+};
+Turns takeTurns(int runs, const std::function<double()>& program, const std::function<double()>& floor);
+
+// Every case prints its figures as rows of a Markdown table, the layout of
+// the README's tables: a head naming the two sides, then per case
+// "| case | program | floor | ratio |".
+void printHead(const char* program, const char* floor);
+void printRow(const QString& what, const Turns& turns);

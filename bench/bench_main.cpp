@@ -29,6 +29,35 @@ double bestMilliseconds(const std::function<void()>& f, int repeat)
     return best;
 }
 
+Turns takeTurns(int runs, const std::function<double()>& program, const std::function<double()>& floor)
+{
+    Turns best;
+    for (int i = 0; i < runs; ++i) {
+        best.program = std::min(best.program, program());
+        best.floor = std::min(best.floor, floor());
+    }
+    return best;
+}
+
+namespace {
+QString milliseconds(double ms)
+{
+    return QString::number(ms, 'f', ms < 10 ? 2 : 1) + " ms";
+}
+}
+
+void printHead(const char* program, const char* floor)
+{
+    std::printf("\n| case | %s | %s | ratio |\n|---|---|---|---|\n", program, floor);
+}
+
+void printRow(const QString& what, const Turns& turns)
+{
+    std::printf("| %s | %s | %s | %.2f |\n", qPrintable(what), qPrintable(milliseconds(turns.program)),
+                qPrintable(milliseconds(turns.floor)), turns.ratio());
+    std::fflush(stdout);
+}
+
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
