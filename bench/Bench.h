@@ -25,6 +25,8 @@ struct BenchmarkRegistration {
 
 // Peak resident memory of the process so far, in MiB.
 double peakMemoryMiB();
+// Milliseconds that f takes, once.
+double milliseconds(const std::function<void()>& f);
 // Milliseconds that f takes, best of `repeat` runs.
 double bestMilliseconds(const std::function<void()>& f, int repeat = 3);
 

@@ -17,6 +17,14 @@ double peakMemoryMiB()
     return usage.ru_maxrss / 1024.0;
 }
 
+double milliseconds(const std::function<void()>& f)
+{
+    QElapsedTimer timer;
+    timer.start();
+    f();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 double bestMilliseconds(const std::function<void()>& f, int repeat)
 {
     double best = 1e300;
@@ -40,7 +48,7 @@ Turns takeTurns(int runs, const std::function<double()>& program, const std::fun
 }
 
 namespace {
-QString milliseconds(double ms)
+QString shown(double ms)
 {
     return QString::number(ms, 'f', ms < 10 ? 2 : 1) + " ms";
 }
@@ -53,8 +61,8 @@ void printHead(const char* program, const char* floor)
 
 void printRow(const QString& what, const Turns& turns)
 {
-    std::printf("| %s | %s | %s | %.2f |\n", qPrintable(what), qPrintable(milliseconds(turns.program)),
-                qPrintable(milliseconds(turns.floor)), turns.ratio());
+    std::printf("| %s | %s | %s | %.2f |\n", qPrintable(what), qPrintable(shown(turns.program)),
+                qPrintable(shown(turns.floor)), turns.ratio());
     std::fflush(stdout);
 }
 
