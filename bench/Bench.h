@@ -25,6 +25,13 @@ struct BenchmarkRegistration {
 
 // Peak resident memory of the process so far, in MiB.
 double peakMemoryMiB();
+// The command line's floor as a process of its own (`bench --cli-floor
+// PROJECT_DB CSV`), so that its peak memory is a whole process's.
+int cliFloorProcess(const char* project, const char* csv);
+// Peak resident memory in MiB of the program started with arguments (and
+// waited for); negative when it failed.
+double processPeakMiB(const QStringList& arguments);
+
 // Milliseconds that f takes, once.
 double milliseconds(const std::function<void()>& f);
 // Milliseconds that f takes, best of `repeat` runs.

@@ -1,8 +1,13 @@
 #include "Bench.h"
 
+#include <QFile>
+
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 std::vector<Benchmark>& benchmarks()
 {
@@ -14,6 +19,25 @@ double peakMemoryMiB()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+double processPeakMiB(const QStringList& arguments)
+{
+    std::vector<QByteArray> texts;
+    for (const QString& argument : arguments)
+        texts.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    for (QByteArray& text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
     return usage.ru_maxrss / 1024.0;
 }
 
@@ -68,6 +92,8 @@ void printRow(const QString& what, const Turns& turns)
 
 int main(int argc, char* argv[])
 {
+    if (argc == 4 && std::strcmp(argv[1], "--cli-floor") == 0)
+        return cliFloorProcess(argv[2], argv[3]);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

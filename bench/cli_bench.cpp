@@ -19,6 +19,7 @@
 #include "Transaction.h"
 #include "UnattendedEvaluation.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <charconv>
@@ -244,5 +245,43 @@ BENCHMARK(cli)
                     break;
                 }
         }
+    }
+}
+
+int cliFloorProcess(const char* project, const char* csv)
+{
+    floorRun(QFile::decodeName(project), QFile::decodeName(csv));
+    return 0;
+}
+
+// Peak memory of the command line to CSV against its floor's, each a
+// process of its own (the program as it is installed, the floor as
+// `bench --cli-floor`), taking turns, the lowest of three each.
+BENCHMARK(cli_memory)
+{
+    std::printf("\n| case | `--evaluate` | floor | difference |\n|---|---|---|---|\n");
+    for (const int specimens : {10000, 30000}) {
+        QTemporaryDir dir;
+        const QString base = dir.filePath("base.mdb");
+        writeProject(base, 1, specimens);
+        double program = 1e300, floor = 1e300;
+        for (int k = 0; k < 3; ++k) {
+            const QString run = dir.filePath("run.mdb"), floorPath = dir.filePath("floor.mdb");
+            FileSystem::copyFile(base, run, true);
+            FileSystem::copyFile(base, floorPath, true);
+            const double p = processPeakMiB({QString(VALDOR_PROGRAM_DIR "/VALDOR"), "--evaluate", run, "--csv",
+                                             dir.filePath("run.csv"), "--quiet"});
+            const double f = processPeakMiB({QCoreApplication::applicationFilePath(), "--cli-floor", floorPath,
+                                             dir.filePath("floor.csv")});
+            if (p < 0 || f < 0) {
+                std::printf("| 1 x %d to CSV | a process failed | | |\n", specimens);
+                return;
+            }
+            program = std::min(program, p);
+            floor = std::min(floor, f);
+        }
+        std::printf("| 1 x %d to CSV, peak memory | %.1f MiB | %.1f MiB | %+.1f MiB |\n", specimens, program, floor,
+                    program - floor);
+        std::fflush(stdout);
     }
 }
