@@ -32,6 +32,12 @@ int cliFloorProcess(const char* project, const char* csv);
 // waited for); negative when it failed.
 double processPeakMiB(const QStringList& arguments);
 
+// How the floors write a file as durably as the program: written beside its
+// place, synced to the disk and renamed into it.
+void writeInPlace(const QString& path, const QByteArray& bytes);
+// A file already written beside its place (at beside) synced and renamed into it.
+void syncInPlace(const QString& beside, const QString& path);
+
 // Milliseconds that f takes, once.
 double milliseconds(const std::function<void()>& f);
 // Milliseconds that f takes, best of `repeat` runs.

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -39,6 +41,25 @@ double processPeakMiB(const QStringList& arguments)
     if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     return usage.ru_maxrss / 1024.0;
+}
+
+void syncInPlace(const QString& beside, const QString& path)
+{
+    const int handle = ::open(QFile::encodeName(beside).constData(), O_RDWR);
+    ::fsync(handle);
+    ::close(handle);
+    std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData());
+}
+
+void writeInPlace(const QString& path, const QByteArray& bytes)
+{
+    const QString beside = path + ".new";
+    std::FILE* file = std::fopen(QFile::encodeName(beside).constData(), "wb");
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file);
+    std::fflush(file);
+    ::fsync(::fileno(file));
+    std::fclose(file);
+    std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(path).constData());
 }
 
 double milliseconds(const std::function<void()>& f)

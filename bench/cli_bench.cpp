@@ -98,18 +98,6 @@ QByteArray notes(sqlite3_stmt* row, double rs)
     return list.join("; ");
 }
 
-// Writes bytes beside path, syncs them to the disk and renames them into place.
-void replaceFile(const QString& path, const QByteArray& bytes)
-{
-    const QByteArray beside = QFile::encodeName(path + ".new");
-    std::FILE* file = std::fopen(beside.constData(), "wb");
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), file);
-    std::fflush(file);
-    ::fsync(::fileno(file));
-    std::fclose(file);
-    std::rename(beside.constData(), QFile::encodeName(path).constData());
-}
-
 void floorRun(const QString& path, const QString& csvPath)
 {
     Sqlite db(path);
@@ -164,7 +152,7 @@ void floorRun(const QString& path, const QString& csvPath)
             std::fprintf(stderr, "note: %s\n", specimenNotes.constData());
     }
     sqlite3_finalize(rows);
-    replaceFile(csvPath, csv);
+    writeInPlace(csvPath, csv);
     sqlite3_exec(db.db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
@@ -175,11 +163,7 @@ void floorPdf(const QString& path, const QString& pdfPath, int specimens)
     db.open(Connection::connectionString(path));
     const QString beside = pdfPath + ".new";
     DirectSheet::printPdf(beside, readSheetRows(db, "E1.AKT=1"), specimens);
-    QFile file(beside);
-    file.open(QIODevice::ReadWrite);
-    ::fsync(file.handle());
-    file.close();
-    std::rename(QFile::encodeName(beside).constData(), QFile::encodeName(pdfPath).constData());
+    syncInPlace(beside, pdfPath);
 }
 
 double evaluation(const QString& path, const QString& csvPath, const QString& pdfPath)

@@ -88,18 +88,14 @@ BENCHMARK(exchange_import)
     Schema::createProjectDatabase(empty);
 
     // The two alternate, so both meet the same load of the machine.
-    double ours = 1e300, floor = 1e300;
-    for (int i = 0; i < 7; ++i) {
-        ours = std::min(ours, timed(empty, destination, [&] { copyRecords(source, destination, false); }));
-        floor = std::min(floor, timed(empty, destination, [&] { floorCopy(source, destination); }));
-    }
+    const Turns turns = takeTurns(
+        7, [&] { return timed(empty, destination, [&] { copyRecords(source, destination, false); }); },
+        [&] { return timed(empty, destination, [&] { floorCopy(source, destination); }); });
     // Committing each record costs a write to the disk each: 100 records tell.
     constexpr int Committed = 100;
     const double eachCommitted = timed(empty, destination, [&] { copyRecords(source, destination, true, Committed); });
-    std::printf("import of %d records of %d specimens, best of 7\n", Records, Specimens);
-    std::printf("  dialog's copy:                        %8.1f ms\n", ours);
-    std::printf("  floor (ATTACH, INSERT...SELECT):       %8.1f ms\n", floor);
-    std::printf("  ratio:                                 %8.2f\n", ours / floor);
-    std::printf("  one commit per record instead:         %8.2f ms per record (%d records, once)\n",
-                eachCommitted / Committed, Committed);
+    printHead("dialog's copy", "floor (attached, `INSERT ... SELECT`)");
+    printRow(QString("%1 records of %2 specimens, best of 7").arg(Records).arg(Specimens), turns);
+    std::printf("(one commit per record instead: %.2f ms per record, %d records once)\n", eachCommitted / Committed,
+                Committed);
 }
