@@ -3,11 +3,13 @@
 // export and import dialog does (per record: its code, the duplicate check,
 // the new ID, the four tables) against the
 // floor: the other file attached and the same rows copied with one
-// INSERT ... SELECT per table in one transaction.
+// INSERT ... SELECT per table in one transaction, leaving out the codes the
+// destination holds, under IDs after its largest.
 #include "Bench.h"
 #include "Connection.h"
 #include "RecordCopy.h"
 #include "Schema.h"
+#include "Statement.h"
 #include "Transaction.h"
 
 #include <QFile>
@@ -54,17 +56,29 @@ void copyRecords(const QString& source, const QString& destination, bool commitE
     copy.commit();
 }
 
+// The floor: the other file attached; the records whose codes the
+// destination does not hold yet copied with one INSERT ... SELECT per
+// table, under IDs after the destination's largest; one transaction.
 void floorCopy(const QString& source, const QString& destination)
 {
     Connection to;
     to.open(Connection::connectionString(destination));
     to.execute("ATTACH DATABASE ? AS [SRC]", {Value(source)});
     Transaction transaction(to);
-    const Value offset(0);   // the destination's largest ID
-    to.execute("INSERT INTO [E1] SELECT [ID]+?,[KEN],[KOM],[AKT],[RHS],[RHW] FROM [SRC].[E1]", {offset});
-    to.execute("INSERT INTO [E2] SELECT [ID]+?,[I1],[CONT],[M1],[M2],[MC],[D],[H],[V] FROM [SRC].[E2]", {offset});
-    to.execute("INSERT INTO [A1] SELECT [ID]+?,1 FROM [SRC].[A1]", {offset});
-    to.execute("INSERT INTO [G0] SELECT [ID]+?,[I1],[EINST] FROM [SRC].[G0]", {offset});
+    Value offset(0);
+    {
+        Statement largest = to.prepare("SELECT COALESCE(MAX([ID]),0) FROM [main].[E1]");
+        largest.step();
+        offset = Value(std::int32_t(largest.integer(0)));
+    }
+    to.execute("INSERT INTO [E1] SELECT [ID]+?,[KEN],[KOM],[AKT],[RHS],[RHW] FROM [SRC].[E1] "
+               "WHERE [KEN] NOT IN (SELECT [KEN] FROM [main].[E1])",
+               {offset});
+    const QString copied = " WHERE [ID]+?1 IN (SELECT [ID] FROM [main].[E1] WHERE [ID]>?1)";
+    to.execute("INSERT INTO [E2] SELECT [ID]+?1,[I1],[CONT],[M1],[M2],[MC],[D],[H],[V] FROM [SRC].[E2]" + copied,
+               {offset});
+    to.execute("INSERT INTO [A1] SELECT [ID]+?1,1 FROM [SRC].[A1]" + copied, {offset});
+    to.execute("INSERT INTO [G0] SELECT [ID]+?1,[I1],[EINST] FROM [SRC].[G0]" + copied, {offset});
     transaction.commit();
     to.execute("DETACH DATABASE [SRC]");
 }
@@ -91,6 +105,17 @@ BENCHMARK(exchange_import)
     const Turns turns = takeTurns(
         7, [&] { return timed(empty, destination, [&] { copyRecords(source, destination, false); }); },
         [&] { return timed(empty, destination, [&] { floorCopy(source, destination); }); });
+    {
+        // The floor ran last: its copy must hold every record and specimen.
+        Connection copied;
+        copied.open(Connection::connectionString(destination));
+        Statement count = copied.prepare("SELECT (SELECT COUNT(*) FROM [E1]),(SELECT COUNT(*) FROM [E2]),"
+                                         "(SELECT COUNT(*) FROM [A1]),(SELECT COUNT(*) FROM [G0])");
+        count.step();
+        if (count.integer(0) != Records || count.integer(1) != Records * Specimens || count.integer(2) != Records
+            || count.integer(3) != Records)
+            std::printf("(the floor's copy is not whole: the figures are not comparable)\n");
+    }
     // Committing each record costs a write to the disk each: 100 records tell.
     constexpr int Committed = 100;
     const double eachCommitted = timed(empty, destination, [&] { copyRecords(source, destination, true, Committed); });
