@@ -59,7 +59,7 @@ QByteArray exportFile(Connection& db, const QString& path)
         records.push_back(Ags4Export::read(db, id, samples.value(id), false));
     const QByteArray file = Ags4Export::file(records, transmission(), Day);
     if (!Ags4Export::write(file, path).empty())
-        std::printf("  the export broke a rule\n");
+        std::printf("\n(the export broke a rule)\n");
     return file;
 }
 
@@ -159,7 +159,7 @@ BENCHMARK(ags4_export)
     const QByteArray first = exportFile(db, exported);
     const QByteArray head = first.left(first.indexOf("\"GROUP\",\"LOCA\""));
     if (floorFile(db, head, straight) != first)
-        std::printf("  the floor's file differs from the export's\n");
+        std::printf("\n(the floor's file differs from the export's)\n");
 
     // The two alternate, so both meet the same load of the machine; the
     // processor time besides the elapsed time, which a loaded machine spreads.

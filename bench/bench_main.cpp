@@ -122,10 +122,10 @@ int main(int argc, char* argv[])
     for (const Benchmark& benchmark : benchmarks()) {
         if (!wanted.isEmpty() && !wanted.contains(benchmark.name))
             continue;
-        std::printf("== %s\n", qPrintable(benchmark.name));
+        std::printf("\n#### `%s`\n", qPrintable(benchmark.name));
         std::fflush(stdout);
         benchmark.run();
     }
-    std::printf("peak memory of the run: %.1f MiB\n", peakMemoryMiB());
+    std::printf("\nPeak memory of the whole run: %.1f MiB.\n", peakMemoryMiB());
     return 0;
 }

@@ -117,8 +117,8 @@ BENCHMARK(calculation)
         printRow(QString("%1 specimens, no results yet, best of 5").arg(specimens), first);
         printRow(QString("%1 specimens, every result changed, best of 5").arg(specimens), second);
     }
-    std::printf("(peak memory so far %.1f MiB)\n", peakMemoryMiB());
+    std::printf("\nPeak memory so far: %.1f MiB.\n", peakMemoryMiB());
     if (dialogs.messages)
-        std::printf("(%d messages were shown: the figures are not comparable)\n", dialogs.messages);
+        std::printf("\n(%d messages were shown: the figures are not comparable)\n", dialogs.messages);
     DialogService::install(nullptr);
 }

@@ -114,13 +114,13 @@ BENCHMARK(exchange_import)
         count.step();
         if (count.integer(0) != Records || count.integer(1) != Records * Specimens || count.integer(2) != Records
             || count.integer(3) != Records)
-            std::printf("(the floor's copy is not whole: the figures are not comparable)\n");
+            std::printf("\n(the floor's copy is not whole: the figures are not comparable)\n");
     }
     // Committing each record costs a write to the disk each: 100 records tell.
     constexpr int Committed = 100;
     const double eachCommitted = timed(empty, destination, [&] { copyRecords(source, destination, true, Committed); });
     printHead("dialog's copy", "floor (attached, `INSERT ... SELECT`)");
     printRow(QString("%1 records of %2 specimens, best of 7").arg(Records).arg(Specimens), turns);
-    std::printf("(one commit per record instead: %.2f ms per record, %d records once)\n", eachCommitted / Committed,
+    std::printf("\n(one commit per record instead: %.2f ms per record, %d records once)\n", eachCommitted / Committed,
                 Committed);
 }

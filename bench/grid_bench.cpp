@@ -187,10 +187,10 @@ BENCHMARK(grid_transfers)
         printRow(rows + ", store (`DFTF` alone), best of 5", store);
         printRow(rows + ", store unchanged (`DFTF` alone; floor reads and compares), best of 5", unchanged);
         if (differing)
-            std::printf("(the floor found %d cells the table does not hold: not comparable)\n", differing);
+            std::printf("\n(the floor found %d cells the table does not hold: not comparable)\n", differing);
     }
     if (dialogs.messages)
-        std::printf("(%d messages were shown: the figures are not comparable)\n", dialogs.messages);
+        std::printf("\n(%d messages were shown: the figures are not comparable)\n", dialogs.messages);
     DialogService::install(nullptr);
 }
 
@@ -236,7 +236,7 @@ BENCHMARK(grid_paste)
             grid->setCurrentCell(1, 1);
             const double ms = milliseconds([&] { flx.EINFUEGEN(-1); });
             if (grid->Rows() != Rows + 1 || grid->TextMatrix(Rows, 0) != QString::number(Rows - 1))
-                std::printf("(the paste did not give %d numbered rows)\n", Rows);
+                std::printf("\n(the paste did not give %d numbered rows)\n", Rows);
             return ms;
         },
         [&] {

@@ -8,16 +8,13 @@
 #include "BenchInstallation.h"
 #include "Compaction.h"
 #include "Connection.h"
-#include "DialogService.h"
 #include "FileSystem.h"
 #include "FrameProgram.h"
-#include "Schema.h"
 #include "StartupView.h"
 #include "SystemEnvironment.h"
 #include "Transaction.h"
 #include "WorkingContext.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -218,7 +215,7 @@ double engineCompaction(const QString& workingCopy, const QString& copy)
     const QByteArray target = copy.toUtf8();
     sqlite3_bind_text(vacuum, 1, target.constData(), int(target.size()), SQLITE_STATIC);
     if (sqlite3_step(vacuum) != SQLITE_DONE)
-        std::printf("the engine's compaction failed: %s\n", sqlite3_errmsg(db));
+        std::printf("\n(the engine's compaction failed: %s)\n", sqlite3_errmsg(db));
     sqlite3_finalize(vacuum);
     sqlite3_close_v2(db);
     const int handle = ::open(target.constData(), O_RDWR);
