@@ -1,15 +1,14 @@
 #include "Bench.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <QApplication>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
 std::vector<Benchmark>& benchmarks()
 {
@@ -26,21 +25,13 @@ double peakMemoryMiB()
 
 double processPeakMiB(const QStringList& arguments)
 {
-    std::vector<QByteArray> texts;
-    for (const QString& argument : arguments)
-        texts.push_back(QFile::encodeName(argument));
-    std::vector<char*> argv;
-    for (QByteArray& text : texts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    QProcess process;
+    process.start(VALDOR_BENCH_PEAK, arguments);
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return usage.ru_maxrss / 1024.0;
+    bool number = false;
+    const double kib = process.readAllStandardOutput().trimmed().split('\n').last().toDouble(&number);
+    return number ? kib / 1024.0 : -1;
 }
 
 void syncInPlace(const QString& beside, const QString& path)
