@@ -224,8 +224,8 @@ BENCHMARK(cli)
             const QByteArrayList a = ours.readAll().split('\n'), b = floor.readAll().split('\n');
             for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
                 if (a[i] != b[i]) {
-                    std::printf("\n(the floor's CSV differs from the run's in line %lld:\n %s\n %s)\n", (long long)(i + 1),
-                                a[i].constData(), b[i].constData());
+                    std::printf("\n(the floor's CSV differs from the run's in line %lld:\n %s\n %s)\n",
+                                static_cast<long long>(i + 1), a[i].constData(), b[i].constData());
                     break;
                 }
         }

@@ -50,8 +50,10 @@ void change(mdiEINGABE& form, int round)
 {
     QtGridWidget& grid = *form.msgFLX();
     GridUpdate update(grid);
-    for (int r = 1; r < grid.Rows(); ++r)
-        grid.setTextMatrix(r, 2, QString("%1,%2").arg(100 + (r + round) % 50).arg((r * 7 + round) % 1000, 3, 10, QChar('0')));
+    for (int r = 1; r < grid.Rows(); ++r) {
+        const int grams = 100 + (r + round) % 50, thousandths = (r * 7 + round) % 1000;
+        grid.setTextMatrix(r, 2, QString("%1,%2").arg(grams).arg(thousandths, 3, 10, QChar('0')));
+    }
 }
 
 // "OK" as the panel runs it: one transaction, the old header row replaced.
