@@ -3,7 +3,8 @@
 // them and its containers; the file assembled, checked against the rules
 // and written whole) against the floor: one query joining E1, P1, E2 and
 // A2, the same lines written straight from its rows with the same number
-// formatting, the file written with one write. Both files must be equal.
+// formatting, the file written with one write beside its place, synced and renamed into
+// it, as the export writes its file. Both files must be equal.
 #include "Ags4Export.h"
 #include "Ags4Writer.h"
 #include "Bench.h"
@@ -58,7 +59,7 @@ QByteArray exportFile(Connection& db, const QString& path)
         records.push_back(Ags4Export::read(db, id, samples.value(id), false));
     const QByteArray file = Ags4Export::file(records, transmission(), Day);
     if (!Ags4Export::write(file, path).empty())
-        std::printf("  the export broke a rule\n");
+        std::printf("\n(the export broke a rule)\n");
     return file;
 }
 
@@ -134,9 +135,7 @@ QByteArray floorFile(Connection& db, const QByteArray& head, const QString& path
               + "\"\r\n";
     }
     const QByteArray file = head + loca + samp + lnmc + lden;
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(file) != file.size())
-        std::printf("  the floor could not write its file\n");
+    writeInPlace(path, file);
     return file;
 }
 }
@@ -160,22 +159,30 @@ BENCHMARK(ags4_export)
     const QByteArray first = exportFile(db, exported);
     const QByteArray head = first.left(first.indexOf("\"GROUP\",\"LOCA\""));
     if (floorFile(db, head, straight) != first)
-        std::printf("  the floor's file differs from the export's\n");
+        std::printf("\n(the floor's file differs from the export's)\n");
 
     // The two alternate, so both meet the same load of the machine; the
     // processor time besides the elapsed time, which a loaded machine spreads.
-    double ours = 1e300, floor = 1e300, oursCpu = 1e300, floorCpu = 1e300;
-    for (int i = 0; i < 9; ++i) {
-        double cpu = processorMilliseconds();
-        ours = std::min(ours, bestMilliseconds([&] { exportFile(db, exported); }, 1));
-        oursCpu = std::min(oursCpu, processorMilliseconds() - cpu);
-        cpu = processorMilliseconds();
-        floor = std::min(floor, bestMilliseconds([&] { floorFile(db, head, straight); }, 1));
-        floorCpu = std::min(floorCpu, processorMilliseconds() - cpu);
-    }
-    std::printf("AGS4 export of %d records of %d specimens (%.1f MB), best of 9, elapsed (processor)\n", Records,
-                Specimens, double(first.size()) / 1e6);
-    std::printf("  export (read, assemble, check, write whole): %8.1f ms (%.1f ms)\n", ours, oursCpu);
-    std::printf("  floor (one query, lines written straight):   %8.1f ms (%.1f ms)\n", floor, floorCpu);
-    std::printf("  ratio:                                       %8.2f (%.2f)\n", ours / floor, oursCpu / floorCpu);
+    Turns processor;
+    const Turns elapsed = takeTurns(
+        9,
+        [&] {
+            const double cpu = processorMilliseconds();
+            const double ms = milliseconds([&] { exportFile(db, exported); });
+            processor.program = std::min(processor.program, processorMilliseconds() - cpu);
+            return ms;
+        },
+        [&] {
+            const double cpu = processorMilliseconds();
+            const double ms = milliseconds([&] { floorFile(db, head, straight); });
+            processor.floor = std::min(processor.floor, processorMilliseconds() - cpu);
+            return ms;
+        });
+    printHead("export", "floor (one query, lines written straight)");
+    const QString what = QString("%1 records of %2 specimens (%3 MB), best of 9")
+                             .arg(Records)
+                             .arg(Specimens)
+                             .arg(double(first.size()) / 1e6, 0, 'f', 1);
+    printRow(what + ", elapsed", elapsed);
+    printRow(what + ", processor time", processor);
 }

@@ -1,7 +1,7 @@
 // The calculation of one record (clsBERECHNEN::BERECHNUNG, one value per
 // transfer) against the floor: one SELECT of the record's E2 rows, the same
-// formulas (SpecimenCalculation), one prepared INSERT per A2 row in one
-// transaction.
+// formulas (SpecimenCalculation), one prepared INSERT (replacing the row
+// there is) per A2 row in one transaction.
 #include "Bench.h"
 #include "BenchRecord.h"
 #include "Connection.h"
@@ -49,7 +49,7 @@ void floorRun(const QString& path)
     Transaction transaction(db);
     {
         Statement insert = db.prepare(
-            "INSERT INTO [A2] ([ID],[I1],[RH],[RHD],[W],[E],[SR],[RHSR],[WSR]) VALUES (1,?,?,?,?,?,?,?,?)");
+            "INSERT OR REPLACE INTO [A2] ([ID],[I1],[RH],[RHD],[W],[E],[SR],[RHSR],[WSR]) VALUES (1,?,?,?,?,?,?,?,?)");
         using R = SpecimenCalculation;
         for (const Row& r : rows) {
             const auto results = R::calculate(r.inputs);
@@ -81,8 +81,7 @@ BENCHMARK(calculation)
 {
     CountingDialogs dialogs;
     DialogService::install(&dialogs);
-    std::printf("%10s %10s %12s %7s %12s %7s %10s\n", "specimens", "floor ms", "1st run ms", "ratio",
-                "2nd run ms", "ratio", "peak MiB");
+    printHead("`BERECHNUNG`", "floor");
     for (int specimens : {10, 100, 1000, 10000}) {
         QTemporaryDir dir;
         const QString base = dir.filePath("base.mdb");
@@ -92,30 +91,34 @@ BENCHMARK(calculation)
             FileSystem::copyFile(base, path, true);
             return path;
         };
-        // Best of five, floor and calculation taking turns, so both meet the
-        // same load of the machine.
-        constexpr int Repeat = 5;
-        double floor = 1e300, first = 1e300, second = 1e300;
-        for (int k = 0; k < Repeat; ++k) {
-            const QString floorPath = copy("floor.mdb");
-            floor = std::min(floor, bestMilliseconds([&] { floorRun(floorPath); }, 1));
-            first = std::min(first, calculation(copy("run.mdb")));
-        }
+        // First runs find no A2 rows.
+        const Turns first = takeTurns(
+            5, [&] { return calculation(copy("run.mdb")); },
+            [&] {
+                const QString floorPath = copy("floor.mdb");
+                return milliseconds([&] { floorRun(floorPath); });
+            });
         // Second runs: the A2 rows exist, the inputs (and so the results) changed.
-        const QString path = dir.filePath("run.mdb");
-        for (int k = 0; k < Repeat; ++k) {
-            {
-                Connection db;
-                db.open(Connection::connectionString(path));
-                db.execute("UPDATE [E2] SET [M1]=[M1]+0.25");
-            }
-            second = std::min(second, calculation(path));
-        }
-        std::printf("%10d %10.2f %12.2f %7.2f %12.2f %7.2f %10.1f\n", specimens, floor, first, first / floor,
-                    second, second / floor, peakMemoryMiB());
-        std::fflush(stdout);
+        const auto changeInputs = [&](const QString& path) {
+            Connection db;
+            db.open(Connection::connectionString(path));
+            db.execute("UPDATE [E2] SET [M1]=[M1]+0.25");
+        };
+        const Turns second = takeTurns(
+            5,
+            [&] {
+                changeInputs(dir.filePath("run.mdb"));
+                return calculation(dir.filePath("run.mdb"));
+            },
+            [&] {
+                changeInputs(dir.filePath("floor.mdb"));
+                return milliseconds([&] { floorRun(dir.filePath("floor.mdb")); });
+            });
+        printRow(QString("%1 specimens, no results yet, best of 5").arg(specimens), first);
+        printRow(QString("%1 specimens, every result changed, best of 5").arg(specimens), second);
     }
+    std::printf("\nPeak memory so far: %.1f MiB.\n", peakMemoryMiB());
     if (dialogs.messages)
-        std::printf("(%d messages were shown: the figures are not comparable)\n", dialogs.messages);
+        std::printf("\n(%d messages were shown: the figures are not comparable)\n", dialogs.messages);
     DialogService::install(nullptr);
 }

@@ -96,19 +96,9 @@ void drawDirect(QPainter& painter, double pixelsPerMm, const SaturationDiagram& 
 
 // Ours and the floor taking turns, best of `rounds` each: a machine busy
 // with other work slows both alike.
-std::pair<double, double> inTurns(const std::function<void()>& ours, const std::function<void()>& floor, int rounds)
+Turns inTurns(const std::function<void()>& ours, const std::function<void()>& floor, int rounds)
 {
-    double best = 1e300, bestFloor = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        best = std::min(best, bestMilliseconds(ours, 1));
-        bestFloor = std::min(bestFloor, bestMilliseconds(floor, 1));
-    }
-    return {best, bestFloor};
-}
-
-void report(const char* what, double ours, double floor)
-{
-    std::printf("%-44s %8.1f ms   direct QPainter %8.1f ms   ratio %.2f\n", what, ours, floor, ours / floor);
+    return takeTurns(rounds, [&] { return milliseconds(ours); }, [&] { return milliseconds(floor); });
 }
 }
 
@@ -130,7 +120,7 @@ BENCHMARK(diagram)
     QImage image(picture.size(), QImage::Format_RGB32);
     image.setDotsPerMeterX(int(picture.logicalDpiX() / 0.0254));
     image.setDotsPerMeterY(int(picture.logicalDpiY() / 0.0254));
-    const auto [screen, screenFloor] = inTurns(
+    const Turns screen = inTurns(
         [&] {
             picture.cls();
             drawer.draw(picture, diagram, frame);
@@ -142,12 +132,13 @@ BENCHMARK(diagram)
             drawDirect(painter, picture.logicalDpiX() / 25.4, diagram, drawer.plotArea(), labels);
         },
         15);
-    std::printf("%d specimens, %d numbered\n", Specimens, labels);
-    report("screen picture", screen, screenFloor);
+    printHead("diagram drawer", "direct drawing");
+    printRow(QString("screen picture, 240 x 130 mm, %1 specimens, %2 numbered, best of 15").arg(Specimens).arg(labels),
+             screen);
 
     QTemporaryDir dir;
     const QRectF sheet(14, 35, 267, 143);
-    const auto [pdf, pdfFloor] = inTurns(
+    const Turns pdf = inTurns(
         [&] {
             PrinterSurface printer(dir.filePath("ours.pdf"), false);
             printer.setOrientation(PrinterSurface::Landscape);
@@ -166,5 +157,5 @@ BENCHMARK(diagram)
                        diagram.pointCount() - drawer.unlabelled());
         },
         5);
-    report("PDF page", pdf, pdfFloor);
+    printRow("PDF page, best of 5", pdf);
 }

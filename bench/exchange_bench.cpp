@@ -3,11 +3,13 @@
 // export and import dialog does (per record: its code, the duplicate check,
 // the new ID, the four tables) against the
 // floor: the other file attached and the same rows copied with one
-// INSERT ... SELECT per table in one transaction.
+// INSERT ... SELECT per table in one transaction, leaving out the codes the
+// destination holds, under IDs after its largest.
 #include "Bench.h"
 #include "Connection.h"
 #include "RecordCopy.h"
 #include "Schema.h"
+#include "Statement.h"
 #include "Transaction.h"
 
 #include <QFile>
@@ -54,17 +56,29 @@ void copyRecords(const QString& source, const QString& destination, bool commitE
     copy.commit();
 }
 
+// The floor: the other file attached; the records whose codes the
+// destination does not hold yet copied with one INSERT ... SELECT per
+// table, under IDs after the destination's largest; one transaction.
 void floorCopy(const QString& source, const QString& destination)
 {
     Connection to;
     to.open(Connection::connectionString(destination));
     to.execute("ATTACH DATABASE ? AS [SRC]", {Value(source)});
     Transaction transaction(to);
-    const Value offset(0);   // the destination's largest ID
-    to.execute("INSERT INTO [E1] SELECT [ID]+?,[KEN],[KOM],[AKT],[RHS],[RHW] FROM [SRC].[E1]", {offset});
-    to.execute("INSERT INTO [E2] SELECT [ID]+?,[I1],[CONT],[M1],[M2],[MC],[D],[H],[V] FROM [SRC].[E2]", {offset});
-    to.execute("INSERT INTO [A1] SELECT [ID]+?,1 FROM [SRC].[A1]", {offset});
-    to.execute("INSERT INTO [G0] SELECT [ID]+?,[I1],[EINST] FROM [SRC].[G0]", {offset});
+    Value offset(0);
+    {
+        Statement largest = to.prepare("SELECT COALESCE(MAX([ID]),0) FROM [main].[E1]");
+        largest.step();
+        offset = Value(std::int32_t(largest.integer(0)));
+    }
+    to.execute("INSERT INTO [E1] SELECT [ID]+?,[KEN],[KOM],[AKT],[RHS],[RHW] FROM [SRC].[E1] "
+               "WHERE [KEN] NOT IN (SELECT [KEN] FROM [main].[E1])",
+               {offset});
+    const QString copied = " WHERE [ID]+?1 IN (SELECT [ID] FROM [main].[E1] WHERE [ID]>?1)";
+    to.execute("INSERT INTO [E2] SELECT [ID]+?1,[I1],[CONT],[M1],[M2],[MC],[D],[H],[V] FROM [SRC].[E2]" + copied,
+               {offset});
+    to.execute("INSERT INTO [A1] SELECT [ID]+?1,1 FROM [SRC].[A1]" + copied, {offset});
+    to.execute("INSERT INTO [G0] SELECT [ID]+?1,[I1],[EINST] FROM [SRC].[G0]" + copied, {offset});
     transaction.commit();
     to.execute("DETACH DATABASE [SRC]");
 }
@@ -88,18 +102,25 @@ BENCHMARK(exchange_import)
     Schema::createProjectDatabase(empty);
 
     // The two alternate, so both meet the same load of the machine.
-    double ours = 1e300, floor = 1e300;
-    for (int i = 0; i < 7; ++i) {
-        ours = std::min(ours, timed(empty, destination, [&] { copyRecords(source, destination, false); }));
-        floor = std::min(floor, timed(empty, destination, [&] { floorCopy(source, destination); }));
+    const Turns turns = takeTurns(
+        7, [&] { return timed(empty, destination, [&] { copyRecords(source, destination, false); }); },
+        [&] { return timed(empty, destination, [&] { floorCopy(source, destination); }); });
+    {
+        // The floor ran last: its copy must hold every record and specimen.
+        Connection copied;
+        copied.open(Connection::connectionString(destination));
+        Statement count = copied.prepare("SELECT (SELECT COUNT(*) FROM [E1]),(SELECT COUNT(*) FROM [E2]),"
+                                         "(SELECT COUNT(*) FROM [A1]),(SELECT COUNT(*) FROM [G0])");
+        count.step();
+        if (count.integer(0) != Records || count.integer(1) != Records * Specimens || count.integer(2) != Records
+            || count.integer(3) != Records)
+            std::printf("\n(the floor's copy is not whole: the figures are not comparable)\n");
     }
     // Committing each record costs a write to the disk each: 100 records tell.
     constexpr int Committed = 100;
     const double eachCommitted = timed(empty, destination, [&] { copyRecords(source, destination, true, Committed); });
-    std::printf("import of %d records of %d specimens, best of 7\n", Records, Specimens);
-    std::printf("  dialog's copy:                        %8.1f ms\n", ours);
-    std::printf("  floor (ATTACH, INSERT...SELECT):       %8.1f ms\n", floor);
-    std::printf("  ratio:                                 %8.2f\n", ours / floor);
-    std::printf("  one commit per record instead:         %8.2f ms per record (%d records, once)\n",
-                eachCommitted / Committed, Committed);
+    printHead("dialog's copy", "floor (attached, `INSERT ... SELECT`)");
+    printRow(QString("%1 records of %2 specimens, best of 7").arg(Records).arg(Specimens), turns);
+    std::printf("\n(one commit per record instead: %.2f ms per record, %d records once)\n", eachCommitted / Committed,
+                Committed);
 }

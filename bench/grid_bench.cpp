@@ -77,6 +77,40 @@ void floorStore(Connection& db, const Grid& grid)
     transaction.commit();
 }
 
+// The floor of storing a grid the table already holds: the record's rows
+// read with one SELECT, each found by its running number and every cell
+// compared with the value it stands for; nothing to write. Returns the
+// number of cells that differ (none here).
+int floorCompare(Connection& db, const Grid& grid)
+{
+    std::vector<int> rowOfNumber;
+    for (int r = 1; r < grid.Rows(); ++r) {
+        const int number = grid.TextMatrix(r, 0).trimmed().toInt();
+        if (number >= int(rowOfNumber.size()))
+            rowOfNumber.resize(std::size_t(number) + 1, -1);
+        rowOfNumber[std::size_t(number)] = r;
+    }
+    int differing = 0;
+    Statement select = db.prepare("SELECT [I1],[CONT],[M1],[M2],[MC],[D],[H],[V] FROM [E2] WHERE [ID]=1");
+    while (select.step()) {
+        const auto number = std::size_t(select.integer(0));
+        const int r = number < rowOfNumber.size() ? rowOfNumber[number] : -1;
+        if (r < 0) {
+            ++differing;
+            continue;
+        }
+        if (select.value(1, ColumnType::Text).toText() != grid.TextMatrix(r, 1).trimmed())
+            ++differing;
+        for (int c = 2; c < 8; ++c) {
+            double number = 0;
+            Value::parseNumber(grid.TextMatrix(r, c).trimmed(), number);
+            if (float(number) != float(select.real(c)))
+                ++differing;
+        }
+    }
+    return differing;
+}
+
 void transferFill(clsDATEN& data, Grid& grid)
 {
     for (int c = 0; c < 8; ++c)
@@ -110,8 +144,7 @@ BENCHMARK(grid_transfers)
 {
     CountingDialogs dialogs;
     DialogService::install(&dialogs);
-    std::printf("%7s | %9s %8s %6s | %9s %9s %6s %9s %6s | %10s %6s\n", "rows", "floor", "DTFF", "ratio", "floor",
-                "DFTF cmd", "ratio", "DFTF", "ratio", "unchanged", "ratio");
+    printHead("grid transfers", "floor");
     for (int specimens : {1000, 10000}) {
         QTemporaryDir dir;
         const QString path = dir.filePath("VALDOR.mdb");
@@ -123,72 +156,93 @@ BENCHMARK(grid_transfers)
         data.setETABELLE("E2");
         data.setESPIDW(1);
         // Floor and transfers take turns, so both meet the same load; every
-        // store but the last writes values the table does not hold yet.
-        double fillFloor = 1e300, fill = 1e300, storeFloor = 1e300, storeCommand = 1e300, store = 1e300,
-               unchanged = 1e300;
-        int round = 0;
+        // store but the unchanged one writes values the table does not hold
+        // yet.
+        Turns fill, storeCommand, store, unchanged;
+        int round = 0, differing = 0;
+        const auto better = [](Turns& best, double program, double floor) {
+            best.program = std::min(best.program, program);
+            best.floor = std::min(best.floor, floor);
+        };
         for (int k = 0; k < 5; ++k) {
+            double fillFloor = 0;
             {
                 auto grid = newGrid();
-                fillFloor = std::min(fillFloor, bestMilliseconds([&] { floorFill(db, *grid); }, 1));
+                fillFloor = milliseconds([&] { floorFill(db, *grid); });
             }
             auto grid = newGrid();
-            fill = std::min(fill, bestMilliseconds([&] { transferFill(data, *grid); }, 1));
+            better(fill, milliseconds([&] { transferFill(data, *grid); }), fillFloor);
             change(*grid, ++round);
-            storeFloor = std::min(storeFloor, bestMilliseconds([&] { floorStore(db, *grid); }, 1));
+            const double storeFloor = milliseconds([&] { floorStore(db, *grid); });
             change(*grid, ++round);
-            storeCommand = std::min(storeCommand, bestMilliseconds([&] { transferStore(db, data, *grid, true); }, 1));
+            better(storeCommand, milliseconds([&] { transferStore(db, data, *grid, true); }), storeFloor);
             change(*grid, ++round);
-            store = std::min(store, bestMilliseconds([&] { transferStore(db, data, *grid, false); }, 1));
-            unchanged = std::min(unchanged, bestMilliseconds([&] { transferStore(db, data, *grid, false); }, 1));
+            better(store, milliseconds([&] { transferStore(db, data, *grid, false); }), storeFloor);
+            better(unchanged, milliseconds([&] { transferStore(db, data, *grid, false); }),
+                   milliseconds([&] { differing += floorCompare(db, *grid); }));
         }
-        std::printf("%7d | %9.2f %8.2f %6.2f | %9.2f %9.2f %6.2f %9.2f %6.2f | %10.2f %6.2f\n", specimens,
-                    fillFloor, fill, fill / fillFloor, storeFloor, storeCommand, storeCommand / storeFloor, store,
-                    store / storeFloor, unchanged, unchanged / storeFloor);
-        std::fflush(stdout);
+        const QString rows = QString::number(specimens) + " rows";
+        printRow(rows + ", fill (`DTFF`), best of 5", fill);
+        printRow(rows + ", store (`DFTF` in a `DataCommand`), best of 5", storeCommand);
+        printRow(rows + ", store (`DFTF` alone), best of 5", store);
+        printRow(rows + ", store unchanged (`DFTF` alone; floor reads and compares), best of 5", unchanged);
+        if (differing)
+            std::printf("\n(the floor found %d cells the table does not hold: not comparable)\n", differing);
     }
     if (dialogs.messages)
-        std::printf("(%d messages were shown: the figures are not comparable)\n", dialogs.messages);
+        std::printf("\n(%d messages were shown: the figures are not comparable)\n", dialogs.messages);
     DialogService::install(nullptr);
+}
+
+namespace {
+// The floor of pasting: the clipboard's text split into rows and cells and
+// set into the grid, and the rows numbered.
+void pasteDirectly(Grid& grid)
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    const QList<QStringView> lines = QStringView(text).split(u"\r\n", Qt::SkipEmptyParts);
+    GridUpdate update(grid);
+    grid.setRows(int(lines.size()) + 1);
+    for (int r = 0; r < int(lines.size()); ++r) {
+        int c = 1;
+        for (const QStringView cell : lines[r].tokenize(u'\t'))
+            grid.setTextMatrix(r + 1, c++, cell.toString());
+        grid.setTextMatrix(r + 1, 0, QString::number(r));
+    }
+}
 }
 
 BENCHMARK(grid_paste)
 {
     constexpr int Rows = 10000;
     constexpr int Cols = 7;
-    std::vector<QStringList> cells(Rows);
     QString text;
     for (int r = 0; r < Rows; ++r) {
+        QStringList cells;
         for (int c = 0; c < Cols; ++c)
-            cells[r] << QString::number(r * 0.25 + c, 'f', 3).replace('.', ',');
-        text += cells[r].join('\t') + "\r\n";
+            cells << QString::number(r * 0.25 + c, 'f', 3).replace('.', ',');
+        text += cells.join('\t') + "\r\n";
     }
     QGuiApplication::clipboard()->setText(text);
     // Each grid is gone before the next is built, so both meet the same heap.
-    double direct = 1e300, paste = 1e300;
-    for (int k = 0; k < 7; ++k) {
-        {
-            auto grid = newGrid();
-            direct = std::min(direct, bestMilliseconds(
-                                          [&] {
-                                              GridUpdate update(*grid);
-                                              grid->setRows(Rows + 1);
-                                              for (int r = 0; r < Rows; ++r)
-                                                  for (int c = 0; c < Cols; ++c)
-                                                      grid->setTextMatrix(r + 1, c + 1, cells[r][c]);
-                                          },
-                                          1));
-        }
-        {
+    const Turns turns = takeTurns(
+        7,
+        [&] {
             auto grid = newGrid();
             clsFLX flx;
             flx.setEFLX(grid.get());
             flx.setELSB({15, 15, 15, 15, 15, 15, 15, 15});
             flx.setELSTYP({1, 7, 0, 0, 0, 0, 0, 0});
             grid->setCurrentCell(1, 1);
-            paste = std::min(paste, bestMilliseconds([&] { flx.EINFUEGEN(-1); }, 1));
-        }
-    }
-    std::printf("%-32s %10s %10s %7s\n", "10,000 x 7 block", "direct ms", "paste ms", "ratio");
-    std::printf("%-32s %10.2f %10.2f %7.2f\n", "into one cell of a 1-row grid", direct, paste, paste / direct);
+            const double ms = milliseconds([&] { flx.EINFUEGEN(-1); });
+            if (grid->Rows() != Rows + 1 || grid->TextMatrix(Rows, 0) != QString::number(Rows - 1))
+                std::printf("\n(the paste did not give %d numbered rows)\n", Rows);
+            return ms;
+        },
+        [&] {
+            auto grid = newGrid();
+            return milliseconds([&] { pasteDirectly(*grid); });
+        });
+    printHead("paste (`clsFLX`)", "floor");
+    printRow("10,000 x 7 block into one cell of a one-row grid, best of 7", turns);
 }

@@ -1,7 +1,9 @@
 // The input form: "OK" storing a record of 1,000 and 10,000 specimens and
 // OEFFNEN loading it, each against its floor measured in the same run — one
 // transaction of prepared statements writing the same rows, and one query
-// reading them with the grid texts set directly.
+// reading them with the texts set directly. Before every store, program's
+// or floor's, every row's m1 changes, so each store has every row to write;
+// the two take turns.
 #include "Bench.h"
 #include "BenchInstallation.h"
 #include "Connection.h"
@@ -43,6 +45,17 @@ void fill(mdiEINGABE& form, int specimens)
     form.EINGABEERGAENZEN();
 }
 
+// A new m1 in every row, as typed (the same texts whoever stores next).
+void change(mdiEINGABE& form, int round)
+{
+    QtGridWidget& grid = *form.msgFLX();
+    GridUpdate update(grid);
+    for (int r = 1; r < grid.Rows(); ++r) {
+        const int grams = 100 + (r + round) % 50, thousandths = (r * 7 + round) % 1000;
+        grid.setTextMatrix(r, 2, QString("%1,%2").arg(grams).arg(thousandths, 3, 10, QChar('0')));
+    }
+}
+
 // "OK" as the panel runs it: one transaction, the old header row replaced.
 void storeThroughTheForm(WorkingContext& context, mdiEINGABE& form)
 {
@@ -75,10 +88,14 @@ void storeDirectly(WorkingContext& context, const QtGridWidget& grid)
 }
 
 // The floor of opening: one query, the texts set as they are shown.
-void loadDirectly(WorkingContext& context, QtGridWidget& grid, QLineEdit& code)
+void loadDirectly(WorkingContext& context, mdiEINGABE& form)
 {
     Recordset header(context.cnnX(), "SELECT [KEN],[KOM],[RHS],[RHW] FROM [E1] WHERE [ID]=?", {Value(RecordId)});
-    code.setText(header.Field(0).toText());
+    form.txtKEN()->setText(header.Field(0).toText());
+    form.txtKOM()->setText(header.Field(1).toText());
+    form.txtRHS()->setText(header.Field(2).toText());
+    form.txtRHW()->setText(header.Field(3).toText());
+    QtGridWidget& grid = *form.msgFLX();
     Recordset rows(context.cnnX(), "SELECT [I1],[CONT],[M1],[M2],[MC],[D],[H],[V] FROM [E2] WHERE [ID]=? ORDER BY [I1]",
                    {Value(RecordId)});
     GridUpdate update(grid);
@@ -96,23 +113,38 @@ BENCHMARK(input_record)
     WorkingContext context(installation.programFolder());
     NoView view;
     context.start(view);
+    printHead("program", "floor");
     for (const int specimens : {1000, 10000}) {
         mdiEINGABE form(context);
         fill(form, specimens);
-        const double ok = bestMilliseconds([&] { storeThroughTheForm(context, form); }, 5);
-        const double okFloor = bestMilliseconds([&] { storeDirectly(context, *form.msgFLX()); }, 5);
         storeThroughTheForm(context, form);
-        const double open = bestMilliseconds([&] {
-            mdiEINGABE opened(context);
-            opened.OEFFNEN(RecordId);
-        }, 5);
-        const double openFloor = bestMilliseconds([&] {
-            mdiEINGABE opened(context);
-            loadDirectly(context, *opened.msgFLX(), *opened.txtKEN());
-        }, 5);
-        std::printf("%d specimens: OK %.1f ms, floor %.1f ms, ratio %.2f; OEFFNEN %.1f ms, floor %.1f ms, ratio %.2f\n",
-                    specimens, ok, okFloor, ok / okFloor, open, openFloor, open / openFloor);
-        std::fflush(stdout);
+        int round = 0;
+        const Turns ok = takeTurns(
+            5,
+            [&] {
+                change(form, ++round);
+                return milliseconds([&] { storeThroughTheForm(context, form); });
+            },
+            [&] {
+                change(form, ++round);
+                return milliseconds([&] { storeDirectly(context, *form.msgFLX()); });
+            });
+        const Turns open = takeTurns(
+            5,
+            [&] {
+                return milliseconds([&] {
+                    mdiEINGABE opened(context);
+                    opened.OEFFNEN(RecordId);
+                });
+            },
+            [&] {
+                return milliseconds([&] {
+                    mdiEINGABE opened(context);
+                    loadDirectly(context, opened);
+                });
+            });
+        printRow(QString("\"OK\", %1 specimens, every row changed, best of 5").arg(specimens), ok);
+        printRow(QString("`OEFFNEN`, %1 specimens, best of 5").arg(specimens), open);
     }
     context.endRun();
 }

@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include "QtScrollBar.h"
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -85,18 +86,61 @@ void drawTable(DrawingSurface& surface, ScrollBar* bar, const TableCells& head, 
         *kept = table.bodyStatistics();
 }
 
-// The same blocks, texts and rules, straight to QPainter (texts row-major, Columns per row).
+// The floor's statistics of each column but the running number over all
+// rows, computed as the renderer computes them (Welford's running mean).
+struct ColumnStatistics {
+    double mean = 0;
+    double deviation = 0;
+    double coefficient = 0;
+};
+
+QList<ColumnStatistics> statisticsOf(const TableCells& rows)
+{
+    QList<ColumnStatistics> result(Columns);
+    for (int i = 1; i < Columns; ++i) {
+        double average = 0, squares = 0;
+        for (int r = 0; r < rows.rows(); ++r) {
+            const double x = rows(i, r).toDouble();
+            const double difference = x - average;
+            average += difference / (r + 1);
+            squares += difference * (x - average);
+        }
+        const double sigma = rows.rows() > 1 ? std::sqrt(squares / (rows.rows() - 1)) : 0.0;
+        result[i] = {average, sigma, sigma / average};
+    }
+    return result;
+}
+
+// The statistics block's three rows of texts (the running number's column
+// shows a dash).
+QStringList statisticsTexts(const QList<ColumnStatistics>& statistics)
+{
+    QStringList texts;
+    for (double ColumnStatistics::*part : {&ColumnStatistics::mean, &ColumnStatistics::deviation,
+                                           &ColumnStatistics::coefficient})
+        for (int i = 0; i < Columns; ++i)
+            texts << (i == 0 ? QString("-") : QString::number(float(statistics[i].*part), 'f', 3));
+    return texts;
+}
+
+// The same blocks, texts and rules, straight to QPainter: the header's
+// texts, the rows first..last formatted as they are drawn, and the
+// statistics when there are any (texts row-major, Columns per row).
 void drawDirect(QPainter& painter, QPaintDevice& device, double pixelsPerMm, const QStringList& headerTexts,
-                const QStringList& texts, int first, int last)
+                const TableCells& rows, int first, int last, const QList<ColumnStatistics>& statistics)
 {
     DirectSheet table(painter, device, pixelsPerMm, ColumnWidth);
-    const auto rowsOf = [](const QStringList& list, int firstRow) {
-        return [&list, firstRow](int r) { return list.mid((firstRow + r) * Columns, Columns); };
-    };
-    const QStringList statistics(3 * Columns, "1.234");
-    double top = table.block(2.5 + 8, 2, rowsOf(headerTexts, 0));
-    top = table.block(top, last - first + 1, rowsOf(texts, first));
-    table.block(top, 3, rowsOf(statistics, 0));
+    double top = table.block(2.5 + 8, 2, [&](int r) { return headerTexts.mid(r * Columns, Columns); });
+    top = table.block(top, last - first + 1, [&](int r) {
+        QStringList texts;
+        for (int i = 0; i < Columns; ++i)
+            texts << (i == 0 ? rows(i, first + r).toText() : QString::number(rows(i, first + r).toSingle(), 'f', 3));
+        return texts;
+    });
+    if (!statistics.isEmpty()) {
+        const QStringList texts = statisticsTexts(statistics);
+        table.block(top, 3, [&](int r) { return texts.mid(r * Columns, Columns); });
+    }
 }
 
 QStringList headerTexts(const TableCells& head)
@@ -107,21 +151,8 @@ QStringList headerTexts(const TableCells& head)
             texts << TextMarkup::plainText(head(i, r).toText());
     return texts;
 }
-
-QStringList cellTexts(const TableCells& rows)
-{
-    QStringList texts;
-    for (int r = 0; r < rows.rows(); ++r)
-        for (int i = 0; i < Columns; ++i)
-            texts << (i == 0 ? rows(i, r).toText() : QString::number(rows(i, r).toSingle(), 'f', 3));
-    return texts;
 }
 
-void report(const char* what, double ours, double floor)
-{
-    std::printf("%-46s %9.1f ms   direct QPainter %9.1f ms   ratio %.2f\n", what, ours, floor, ours / floor);
-}
-}
 
 BENCHMARK(table_output)
 {
@@ -131,26 +162,33 @@ BENCHMARK(table_output)
     QTemporaryDir dir;
     const TableCells head = header();
     const TableCells rows = body();
-    const QStringList texts = cellTexts(rows);
     const QStringList headTexts = headerTexts(head);
+    printHead("table renderer", "direct drawing");
 
-    const double pdf = bestMilliseconds([&] {
-        PrinterSurface printer(dir.filePath("ours.pdf"), false);
-        printer.setOrientation(PrinterSurface::Landscape);
-        printer.setScaleMode(DrawingSurface::Millimeter);
-        drawTable(printer, nullptr, head, rows);
-        printer.endDoc();
-    }, 2);
-    const double pdfFloor = bestMilliseconds([&] {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath("direct.pdf"));
-        printer.setPageOrientation(QPageLayout::Landscape);
-        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        QPainter painter(&printer);
-        drawDirect(painter, printer, printer.resolution() / 25.4, headTexts, texts, 0, Rows - 1);
-    }, 2);
-    report("10,000 rows to PDF (all rows)", pdf, pdfFloor);
+    const Turns pdf = takeTurns(
+        3,
+        [&] {
+            return milliseconds([&] {
+                PrinterSurface printer(dir.filePath("ours.pdf"), false);
+                printer.setOrientation(PrinterSurface::Landscape);
+                printer.setScaleMode(DrawingSurface::Millimeter);
+                drawTable(printer, nullptr, head, rows);
+                printer.endDoc();
+            });
+        },
+        [&] {
+            return milliseconds([&] {
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(dir.filePath("direct.pdf"));
+                printer.setPageOrientation(QPageLayout::Landscape);
+                printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+                QPainter painter(&printer);
+                drawDirect(painter, printer, printer.resolution() / 25.4, headTexts, rows, 0, Rows - 1,
+                           statisticsOf(rows));
+            });
+        });
+    printRow("10,000 rows to PDF (all rows), best of 3", pdf);
 
     // The result page's picture: 240 x 130 mm with its scroll bar.
     QWidget page;
@@ -163,19 +201,6 @@ BENCHMARK(table_output)
     drawTable(picture, &bar, head, rows);   // the layout pass places the scroll bar
     bar.setValue(5000);
     int first = 0, last = 0;
-    const double screen = bestMilliseconds([&] {
-        picture.cls();
-        drawTable(picture, &bar, head, rows);
-    }, 5);
-    clsTABELLE::BodyStatistics kept;
-    const double screenStatisticsKept = bestMilliseconds([&] {
-        picture.cls();
-        drawTable(picture, &bar, head, rows, true, &kept);
-    }, 5);
-    const double screenWithoutStatistics = bestMilliseconds([&] {
-        picture.cls();
-        drawTable(picture, &bar, head, rows, false);
-    }, 5);
     {
         clsTABELLE probe;
         probe.setEOBJEKT(&picture);
@@ -193,17 +218,45 @@ BENCHMARK(table_output)
     QImage image(picture.size(), QImage::Format_RGB32);
     image.setDotsPerMeterX(int(picture.logicalDpiX() / 0.0254));
     image.setDotsPerMeterY(int(picture.logicalDpiY() / 0.0254));
-    const double screenFloor = bestMilliseconds([&] {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        drawDirect(painter, image, picture.logicalDpiX() / 25.4, headTexts, texts, first, last);
-    }, 5);
-    const QString rowsInView = QString("screen picture, rows %1 to %2 in view").arg(first).arg(last);
-    report(qPrintable(rowsInView), screen, screenFloor);
-    report("  the same, statistics kept from the step before", screenStatisticsKept, screenFloor);
-    report("  the same without statistics columns", screenWithoutStatistics, screenFloor);
-    std::printf("(with statistics the table computes mean, deviation and coefficient of 13 columns\n"
-                " over all 10,000 rows unless it is handed those of the unchanged rows; the direct\n"
-                " drawing computes nothing)\n");
+    const auto screenFloor = [&](const std::function<QList<ColumnStatistics>()>& statistics) {
+        return milliseconds([&] {
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            drawDirect(painter, image, picture.logicalDpiX() / 25.4, headTexts, rows, first, last, statistics());
+        });
+    };
+    const Turns screen = takeTurns(
+        7,
+        [&] {
+            return milliseconds([&] {
+                picture.cls();
+                drawTable(picture, &bar, head, rows);
+            });
+        },
+        [&] { return screenFloor([&] { return statisticsOf(rows); }); });
+    clsTABELLE::BodyStatistics kept;
+    const QList<ColumnStatistics> keptFloor = statisticsOf(rows);
+    const Turns screenStatisticsKept = takeTurns(
+        7,
+        [&] {
+            return milliseconds([&] {
+                picture.cls();
+                drawTable(picture, &bar, head, rows, true, &kept);
+            });
+        },
+        [&] { return screenFloor([&] { return keptFloor; }); });
+    const Turns screenWithoutStatistics = takeTurns(
+        7,
+        [&] {
+            return milliseconds([&] {
+                picture.cls();
+                drawTable(picture, &bar, head, rows, false);
+            });
+        },
+        [&] { return screenFloor([] { return QList<ColumnStatistics>(); }); });
+    const QString inView = QString("screen picture, rows %1 to %2 in view").arg(first).arg(last);
+    printRow(inView + ", best of 7", screen);
+    printRow(inView + ", statistics kept from the step before, best of 7", screenStatisticsKept);
+    printRow(inView + ", no statistics columns, best of 7", screenWithoutStatistics);
     DialogService::install(nullptr);
 }

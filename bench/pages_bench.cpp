@@ -54,10 +54,6 @@ void openFloor(Connection& db, const QString& where, int rowsInView)
         .table(sheetHeaderRows(), rows, 0, std::min<int>(int(rows.size()), rowsInView) - 1, sheetStatistics(rows));
 }
 
-void report(const char* what, double ours, double floor)
-{
-    std::printf("%-52s %9.1f ms   floor %9.1f ms   ratio %.2f\n", what, ours, floor, ours / floor);
-}
 
 template <typename Page>
 std::unique_ptr<Page> openPage(BenchHost& host)
@@ -71,18 +67,19 @@ std::unique_ptr<Page> openPage(BenchHost& host)
 // Opening the page against its floor, best of seven, taking turns so both
 // meet the same load.
 template <typename Page>
-void reportOpening(const char* what, BenchHost& host)
+void reportOpening(const QString& what, BenchHost& host)
 {
-    double ours = 1e300, floor = 1e300;
-    for (int k = 0; k < 7; ++k) {
-        int inView = 0;
-        ours = std::min(ours, bestMilliseconds([&] {
-                            auto page = openPage<Page>(host);
-                            inView = page->table()->ELZ() - page->table()->EEZ() + 1;
-                        }, 1));
-        floor = std::min(floor, bestMilliseconds([&] { openFloor(host.context().cnnX(), "E1.AKT=1", inView); }, 1));
-    }
-    report(what, ours, floor);
+    int inView = 0;
+    const Turns turns = takeTurns(
+        7,
+        [&] {
+            return milliseconds([&] {
+                auto page = openPage<Page>(host);
+                inView = page->table()->ELZ() - page->table()->EEZ() + 1;
+            });
+        },
+        [&] { return milliseconds([&] { openFloor(host.context().cnnX(), "E1.AKT=1", inView); }); });
+    printRow(QString(what) + ", best of 7", turns);
 }
 }
 
@@ -92,11 +89,12 @@ BENCHMARK(pages)
     DialogService::install(&dialogs);
     Value::setDecimalSeparator(".");
     QTemporaryDir dir;
+    printHead("page", "floor");
     for (int specimens : {1000, 10000}) {
         const QString path = dir.filePath(QString("single%1.mdb").arg(specimens));
         writeRecords(path, 1, specimens, true);
         BenchHost host(path);
-        reportOpening<mdiSEITE1>(qPrintable(QString("open single page, %1 specimens").arg(specimens)), host);
+        reportOpening<mdiSEITE1>(QString("open single page, %1 specimens").arg(specimens), host);
     }
     {
         const QString path = dir.filePath("multiple.mdb");
@@ -111,30 +109,42 @@ BENCHMARK(pages)
     const QList<QStringList> stats = sheetStatistics(rows);
     {
         int value = 0;
-        const double ours = bestMilliseconds([&] {
-            value = value == 5000 ? 5300 : 5000;
-            page->scrollBar()->setValue(value);
-        }, 9);
-        const int first = page->table()->EEZ(), last = page->table()->ELZ();
         QImage image(int(PictureWidthMm * 96 / 25.4), int(PictureHeightMm * 96 / 25.4), QImage::Format_RGB32);
-        const double floor = bestMilliseconds([&] {
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            DirectSheet(painter, image, 96 / 25.4, 16.4).table(sheetHeaderRows(), rows, first, last, stats);
-        }, 9);
-        report("scroll step, 10,000 rows", ours, floor);
+        const Turns turns = takeTurns(
+            9,
+            [&] {
+                return milliseconds([&] {
+                    value = value == 5000 ? 5300 : 5000;
+                    page->scrollBar()->setValue(value);
+                });
+            },
+            [&] {
+                const int first = page->table()->EEZ(), last = page->table()->ELZ();
+                return milliseconds([&] {
+                    image.fill(Qt::white);
+                    QPainter painter(&image);
+                    DirectSheet(painter, image, 96 / 25.4, 16.4).table(sheetHeaderRows(), rows, first, last, stats);
+                });
+            });
+        printRow("scroll step, 10,000 rows, best of 9", turns);
     }
     {
         const QString pdf = dir.filePath("page.pdf");
         int sheets = 0;
-        const double ours = bestMilliseconds([&] {
-            PrinterSurface printer(pdf, false);
-            page->DRUCKEN(printer);
-            printer.endDoc();
-        });
-        const double floor = bestMilliseconds([&] { sheets = DirectSheet::printPdf(dir.filePath("direct.pdf"), rows, rows.size()); });
-        report("print 10,000 rows to PDF", ours, floor);
-        std::printf("  (%d sheets)\n", sheets);
+        const Turns turns = takeTurns(
+            3,
+            [&] {
+                return milliseconds([&] {
+                    PrinterSurface printer(pdf, false);
+                    page->DRUCKEN(printer);
+                    printer.endDoc();
+                });
+            },
+            [&] {
+                return milliseconds(
+                    [&] { sheets = DirectSheet::printPdf(dir.filePath("direct.pdf"), rows, rows.size()); });
+            });
+        printRow(QString("print 10,000 rows to PDF (%1 sheets), best of 3").arg(sheets), turns);
     }
     DialogService::install(nullptr);
 }

@@ -1,8 +1,10 @@
 // VALDOR: density and water content of soil specimens.
 #include "CommandLine.h"
+#include "FirstPaintReport.h"
 #include "ProgramLayout.h"
 #include "QtDialogService.h"
 #include "frmMAIN.h"
+#include "mdiAUTOSTART.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -23,6 +25,7 @@ int main(int argc, char* argv[])
     if (toolkitTexts.load(QLocale::system(), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&toolkitTexts);
     frmMAIN window(ProgramLayout::programFolder(QApplication::applicationDirPath()));
+    FirstPaintReport firstPaint(window, [&window]() -> QWidget* { return window.startScreen(); });
     if (!window.startUp())
         return 0;
     return QApplication::exec();
