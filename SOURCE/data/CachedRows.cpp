@@ -135,7 +135,10 @@ bool CachedRows::holds(const QString& table, const QString& keyColumn, std::int3
 
 int CachedRows::column(const QString& name) const
 {
-    RecentName& recent = m_recent[(reinterpret_cast<std::uintptr_t>(name.constData()) >> 4) % m_recent.size()];
+    // Short names written one after another lie a few bytes apart: the
+    // address is mixed, so that they do not keep taking each other's place.
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(name.constData());
+    RecentName& recent = m_recent[((address * 0x9E3779B97F4A7C15u) >> 32) % m_recent.size()];
     if (recent.name.constData() == name.constData() && recent.name.size() == name.size() && !name.isEmpty())
         return recent.column;
     int found = -1;
