@@ -190,7 +190,7 @@ bool CachedRows::less(int a, int b, const std::vector<int>& order) const
     return false;
 }
 
-std::vector<int>* CachedRows::bucket(ColumnIndex& index, int column, const Value& key, bool create)
+CachedRows::Bucket* CachedRows::bucket(ColumnIndex& index, int column, const Value& key, bool create)
 {
     if (isText(column)) {
         if (create)
@@ -219,7 +219,7 @@ void CachedRows::addToIndex(ColumnIndex& index, int column, int row)
     const Value& key = value(row, column);
     if (rank(key) == 0)
         return;
-    std::vector<int>& rows = *bucket(index, column, key, true);
+    Bucket& rows = *bucket(index, column, key, true);
     rows.insert(std::upper_bound(rows.begin(), rows.end(), row), row);
 }
 
@@ -244,7 +244,7 @@ void CachedRows::matching(const std::vector<Condition>& conditions, std::vector<
         return;
     }
     const Condition& first = conditions.front();
-    const std::vector<int>* candidates = bucket(indexOf(first.column), first.column, *first.value, false);
+    const Bucket* candidates = bucket(indexOf(first.column), first.column, *first.value, false);
     if (!candidates)
         return;
     for (int row : *candidates) {
@@ -306,7 +306,7 @@ void CachedRows::store(int row, int column, const Value& newValue)
         return;
     ColumnIndex& index = m_indexes[column];
     if (index.built && rank(stored) != 0) {
-        std::vector<int>& rows = *bucket(index, column, stored, true);
+        Bucket& rows = *bucket(index, column, stored, true);
         rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
     }
     stored = newValue;
@@ -376,7 +376,7 @@ void CachedRows::checkUnique(int row, const std::vector<std::pair<int, Value>>& 
             return;   // Null never conflicts
         key.push_back(value);
     }
-    const std::vector<int>* candidates = bucket(indexOf(m_unique[0]), m_unique[0], *key[0], false);
+    const Bucket* candidates = bucket(indexOf(m_unique[0]), m_unique[0], *key[0], false);
     if (!candidates)
         return;
     for (int other : *candidates) {
