@@ -260,6 +260,27 @@ private slots:
         checkError(0, 3704, "Operation is not allowed when the object is closed.");
     }
 
+    // A volume that cannot be read (a value beyond single precision that
+    // another tool stored) is reported and counts as none for its own
+    // specimen only: the specimen before it keeps its densities, it gets W only.
+    void unreadableVolumeCountsAsNoneForItsSpecimen()
+    {
+        addRecord(5, true, Value(2.65f));
+        addSpecimen(5, 0, 118, 100, 20, Value(50.0f));
+        addSpecimen(5, 1, 118, 100, 20, Value(50.0f));
+        db().execute("UPDATE [E2] SET [V]=1e300 WHERE [ID]=5 AND [I1]=1");
+        m_dialogs->answer(Msg::Ok);
+        QVERIFY(calculate());
+        QCOMPARE(m_dialogs->messages().size(), 1);
+        QCOMPARE(m_dialogs->messages()[0].title, QString("Datenfehler"));
+        QCOMPARE(results(5, 0).RHD, 1.6f);
+        const Results second = results(5, 1);
+        QCOMPARE(second.W, 0.225f);
+        QCOMPARE(second.RHD, 0.0f);
+        QCOMPARE(second.RH, 0.0f);
+        QCOMPARE(second.SR, 0.0f);
+    }
+
     void newRunOverwritesItsRowsOnly()
     {
         addRecord(5, true, Value(2.65f));

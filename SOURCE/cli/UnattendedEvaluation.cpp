@@ -290,7 +290,7 @@ std::vector<RecordValues> UnattendedEvaluation::calculateAll(const std::vector<R
     std::vector<RecordValues> results;
     results.reserve(records.size());
     for (std::size_t k = 0; k < records.size(); ++k) {
-        makeActive({Value(records[k].ID)});
+        makeOnlyActive(records[k].ID);
         results.push_back(calculate(records[k], k, records.size(), dialogs));
     }
     if (m_options.multiple)
@@ -308,6 +308,12 @@ void UnattendedEvaluation::makeActive(const std::vector<Value>& ids)
         for (const Value& id : ids)
             db.execute("UPDATE [E1] SET [AKT]=1 WHERE [ID]=?", {id});
     });
+}
+
+void UnattendedEvaluation::makeOnlyActive(std::int32_t id)
+{
+    // One statement: the record before it and this one are the only rows it changes.
+    onProject([&] { m_context.cnnX().execute("UPDATE [E1] SET [AKT]=([ID]=?1) WHERE [AKT]=true OR [ID]=?1", {Value(id)}); });
 }
 
 void UnattendedEvaluation::open()

@@ -88,6 +88,8 @@ private:
                            UnattendedDialogService& dialogs);
     // Only these records active (IDs as stored).
     void makeActive(const std::vector<Value>& ids);
+    // Only this record active, as makeActive({id}) makes it.
+    void makeOnlyActive(std::int32_t id);
     // Prints the sheet named (for its warnings) of the records active now.
     void print(const QString& sheet, const std::function<void()>& printing, UnattendedDialogService& dialogs);
     // The multiple-evaluation sheet over the records, as "MBerechnen" makes it.

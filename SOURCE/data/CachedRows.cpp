@@ -135,7 +135,10 @@ bool CachedRows::holds(const QString& table, const QString& keyColumn, std::int3
 
 int CachedRows::column(const QString& name) const
 {
-    RecentName& recent = m_recent[(reinterpret_cast<std::uintptr_t>(name.constData()) >> 4) % m_recent.size()];
+    // Short names written one after another lie a few bytes apart: the
+    // address is mixed, so that they do not keep taking each other's place.
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(name.constData());
+    RecentName& recent = m_recent[((address * 0x9E3779B97F4A7C15u) >> 32) % m_recent.size()];
     if (recent.name.constData() == name.constData() && recent.name.size() == name.size() && !name.isEmpty())
         return recent.column;
     int found = -1;
@@ -187,7 +190,7 @@ bool CachedRows::less(int a, int b, const std::vector<int>& order) const
     return false;
 }
 
-std::vector<int>* CachedRows::bucket(ColumnIndex& index, int column, const Value& key, bool create)
+CachedRows::Bucket* CachedRows::bucket(ColumnIndex& index, int column, const Value& key, bool create)
 {
     if (isText(column)) {
         if (create)
@@ -216,7 +219,7 @@ void CachedRows::addToIndex(ColumnIndex& index, int column, int row)
     const Value& key = value(row, column);
     if (rank(key) == 0)
         return;
-    std::vector<int>& rows = *bucket(index, column, key, true);
+    Bucket& rows = *bucket(index, column, key, true);
     rows.insert(std::upper_bound(rows.begin(), rows.end(), row), row);
 }
 
@@ -241,7 +244,7 @@ void CachedRows::matching(const std::vector<Condition>& conditions, std::vector<
         return;
     }
     const Condition& first = conditions.front();
-    const std::vector<int>* candidates = bucket(indexOf(first.column), first.column, *first.value, false);
+    const Bucket* candidates = bucket(indexOf(first.column), first.column, *first.value, false);
     if (!candidates)
         return;
     for (int row : *candidates) {
@@ -303,7 +306,7 @@ void CachedRows::store(int row, int column, const Value& newValue)
         return;
     ColumnIndex& index = m_indexes[column];
     if (index.built && rank(stored) != 0) {
-        std::vector<int>& rows = *bucket(index, column, stored, true);
+        Bucket& rows = *bucket(index, column, stored, true);
         rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
     }
     stored = newValue;
@@ -373,7 +376,7 @@ void CachedRows::checkUnique(int row, const std::vector<std::pair<int, Value>>& 
             return;   // Null never conflicts
         key.push_back(value);
     }
-    const std::vector<int>* candidates = bucket(indexOf(m_unique[0]), m_unique[0], *key[0], false);
+    const Bucket* candidates = bucket(indexOf(m_unique[0]), m_unique[0], *key[0], false);
     if (!candidates)
         return;
     for (int other : *candidates) {

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -81,13 +82,16 @@ private:
         std::uint64_t dirty = 0;   // columns changed since the last flush
         bool deleted = false;
     };
+    // The rows holding one value of a column, in table order: mostly one,
+    // which is kept in place (no allocation per row of a large record).
+    using Bucket = QVarLengthArray<int, 1>;
     // Rows by the value of one column, in table order. Small whole numbers
     // (running numbers, mostly) are found by position, others by hashing.
     struct ColumnIndex {
         bool built = false;
-        std::vector<std::vector<int>> small;
-        std::unordered_map<double, std::vector<int>> numbers;
-        QHash<QString, std::vector<int>> texts;
+        std::vector<Bucket> small;
+        std::unordered_map<double, Bucket> numbers;
+        QHash<QString, Bucket> texts;
     };
 
     Value& at(int row, int column) { return m_values[std::size_t(row) * m_width + column]; }
@@ -100,7 +104,7 @@ private:
     // Whether the engine reads row a before row b.
     bool readBefore(int a, int b) const;
     ColumnIndex& indexOf(int column);
-    std::vector<int>* bucket(ColumnIndex& index, int column, const Value& value, bool create);
+    Bucket* bucket(ColumnIndex& index, int column, const Value& value, bool create);
     void addToIndex(ColumnIndex& index, int column, int row);
     bool isText(int column) const { return m_types[column] == ColumnType::Text; }
     // Runs a statement that must change one row.

@@ -175,9 +175,10 @@ clsDATEN::clsDATEN(WorkingContext& context) : m_context(context), m_connection(&
         Query query;
         query.add("SELECT [" + ESPID() + "] FROM [" + ETABELLE() + "] WHERE [AKT]=true");
         report(query);
-        Recordset active = open(query);
-        if (!active.IsEOF())
-            m_binding.ESPIDW = active.Field(0).toLong();
+        // Only the first row counts: a statement stepped once, not a result set.
+        Statement active = connection().prepare(query.sql);
+        if (active.step())
+            m_binding.ESPIDW = active.value(0, Schema::columnType(ETABELLE(), ESPID())).toLong();
     });
 }
 

@@ -1,6 +1,8 @@
 #include "EvaluationState.h"
 
+#include "Connection.h"
 #include "Recordset.h"
+#include "RuntimeError.h"
 
 namespace {
 void addA1(Recordset& a1, std::int32_t id)
@@ -14,10 +16,10 @@ void addA1(Recordset& a1, std::int32_t id)
 
 void EvaluationState::renew(Connection& cnnX, std::int32_t id)
 {
-    Recordset a1(cnnX, "SELECT [ID],[BONEU] FROM [A1] WHERE [ID]=?", {Value(id)});
-    if (!a1.IsEOF())
-        a1.Delete();
-    addA1(a1, id);
+    // The row's own statements: a result set of the one row would cost more
+    // than the change, and the command line renews every record it calculates.
+    cnnX.execute("DELETE FROM [A1] WHERE [ID]=?", {Value(id)});
+    cnnX.execute("INSERT INTO [A1] ([ID],[BONEU]) VALUES (?,1)", {Value(id)});
 }
 
 void EvaluationState::ensure(Connection& cnnX, std::int32_t id)
@@ -29,9 +31,9 @@ void EvaluationState::ensure(Connection& cnnX, std::int32_t id)
 
 void EvaluationState::setCalculated(Connection& cnnX, std::int32_t id)
 {
-    Recordset a1(cnnX, "SELECT [ID],[BONEU] FROM [A1] WHERE [ID]=?", {Value(id)});
-    a1.SetField("BONEU", Value(false));
-    a1.Update();
+    cnnX.execute("UPDATE [A1] SET [BONEU]=0 WHERE [ID]=?", {Value(id)});
+    if (cnnX.changes() == 0)
+        throw RuntimeError(RuntimeError::NoCurrentRecord);
 }
 
 void EvaluationState::ensureMultipleRecord(Connection& cnnX)

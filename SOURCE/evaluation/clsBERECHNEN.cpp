@@ -7,6 +7,7 @@
 #include "WorkingContext.h"
 #include "clsDATEN.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -55,31 +56,35 @@ bool clsBERECHNEN::BERECHNUNG()
         return false;
 
     const std::size_t size = n < 0 ? 0 : std::size_t(n) + 1;
+    // D and H are read as every run reads them, but take no part in the
+    // formulas: they are not kept. An empty or Null volume counts as 0
+    // (without a volume only W is computed).
     std::vector<float> M1(size), M2(size), MC(size);
-    std::vector<Value> D(size), H(size), V(size);
+    std::vector<double> volume(size);
     for (int i = 0; i <= int(n); ++i) {
+        Value D, H, V;
         if (!step([&] { e2.DTVS(Column::M1, M1[i], Column::I1, i); }) || !step([&] { e2.DTVS(Column::M2, M2[i], Column::I1, i); })
-            || !step([&] { e2.DTVS(Column::MC, MC[i], Column::I1, i); }) || !step([&] { e2.DTVV(Column::D, D[i], Column::I1, i); })
-            || !step([&] { e2.DTVV(Column::H, H[i], Column::I1, i); }) || !step([&] { e2.DTVV(Column::V, V[i], Column::I1, i); }))
+            || !step([&] { e2.DTVS(Column::MC, MC[i], Column::I1, i); }) || !step([&] { e2.DTVV(Column::D, D, Column::I1, i); })
+            || !step([&] { e2.DTVV(Column::H, H, Column::I1, i); }) || !step([&] { e2.DTVV(Column::V, V, Column::I1, i); }))
             return false;
+        volume[i] = V.isEmpty() || V.isNull() ? 0 : V.toDouble();
     }
     m_progress.setProgress(30);
 
-    std::vector<SpecimenCalculation::Results> results(size);
+    using R = SpecimenCalculation;
+    std::vector<std::array<float, R::ResultCount>> results(size);
     for (std::size_t i = 0; i < size; ++i) {
-        // An empty or Null volume counts as 0: without a volume only W is computed.
-        const double volume = V[i].isEmpty() || V[i].isNull() ? 0 : V[i].toDouble();
-        results[i] = SpecimenCalculation::calculate({M1[i], M2[i], MC[i], volume, rhoS, rhoW});
-        for (long number : results[i].errors)
-            if (number && !handler.report(SpecimenCalculation::error(number)))
+        const R::Results result = R::calculate({M1[i], M2[i], MC[i], volume[i], rhoS, rhoW});
+        for (long number : result.errors)
+            if (number && !handler.report(R::error(number)))
                 return false;
+        results[i] = result.values;
     }
     m_progress.setProgress(60);
 
     // The transfers report their own failures; the run goes on regardless.
-    using R = SpecimenCalculation;
     for (int i = 0; i <= int(n); ++i) {
-        const auto& value = results[i].values;
+        const auto& value = results[i];
         a2.DVTS(Column::RHD, value[R::RHD], Column::I1, i);
         a2.DVTS(Column::W, value[R::W], Column::I1, i);
         a2.DVTS(Column::RH, value[R::RH], Column::I1, i);
