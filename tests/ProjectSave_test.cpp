@@ -258,6 +258,9 @@ private slots:
                                   "INSERT INTO [E2] ([ID],[I1],[M1],[M2],[MC]) VALUES (3,0,%2,100,20)";
         QTest::newRow("changed only by me") << "UPDATE [E1] SET [KOM]='mein' WHERE [ID]=1" << ""
                                             << Codes << "1|B1-3.2|mein\n2|B2-1.5|" + Comment2;
+        QTest::newRow("only the letter case changed by me")
+            << "UPDATE [E1] SET [KOM]='TON, STEIF, BOHRUNG B1 3,2 M' WHERE [ID]=1" << "" << Codes
+            << "1|B1-3.2|TON, STEIF, BOHRUNG B1 3,2 M\n2|B2-1.5|" + Comment2;
         QTest::newRow("changed only by them") << "" << "UPDATE [E1] SET [KOM]='ihr' WHERE [ID]=1"
                                               << Codes << "1|B1-3.2|ihr\n2|B2-1.5|" + Comment2;
         QTest::newRow("each changed another record")

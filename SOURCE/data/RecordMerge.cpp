@@ -59,12 +59,17 @@ void RecordMerge::prepareTables()
         names << samples.name;
     }
     for (const QString& name : names) {
-        QStringList columns;
+        QStringList columns, compared;
         const std::optional<TableDefinition> table = definition(name);
-        for (const ColumnDefinition& column : table->columns)
-            columns << "[" + column.name + "]";
+        for (const ColumnDefinition& column : table->columns) {
+            const QString bracketed = "[" + column.name + "]";
+            columns << bracketed;
+            // The text columns compare without regard to case; a change of case is a change all the same.
+            compared << (column.type == ColumnType::Text ? bracketed + " COLLATE BINARY AS " + bracketed : bracketed);
+        }
         m_tables << name;
         m_columns << columns.join(",");
+        m_compared << compared.join(",");
     }
 }
 
@@ -90,8 +95,8 @@ RecordMerge::Masks RecordMerge::changes(const QString& from, const QString& to)
 {
     Masks masks;
     for (int i = 0; i < m_tables.size(); ++i) {
-        const QString a = "SELECT " + m_columns[i] + " FROM [" + from + "].[" + m_tables[i] + "]";
-        const QString b = "SELECT " + m_columns[i] + " FROM [" + to + "].[" + m_tables[i] + "]";
+        const QString a = "SELECT " + m_compared[i] + " FROM [" + from + "].[" + m_tables[i] + "]";
+        const QString b = "SELECT " + m_compared[i] + " FROM [" + to + "].[" + m_tables[i] + "]";
         const QString sql = m_tables[i] == Multiple
                               ? "SELECT 0 WHERE EXISTS (" + a + " EXCEPT " + b + ") OR EXISTS (" + b + " EXCEPT " + a + ")"
                               : "SELECT [ID] FROM (" + a + " EXCEPT " + b + ") UNION SELECT [ID] FROM (" + b + " EXCEPT "
@@ -110,8 +115,8 @@ unsigned RecordMerge::differing(const QString& from, const QString& to, qint64 i
         if (whole && id != 0)
             continue;
         const QString where = whole ? QString() : QStringLiteral(" WHERE [ID]=?1");
-        const QString a = "SELECT " + m_columns[i] + " FROM [" + from + "].[" + m_tables[i] + "]" + where;
-        const QString b = "SELECT " + m_columns[i] + " FROM [" + to + "].[" + m_tables[i] + "]" + where;
+        const QString a = "SELECT " + m_compared[i] + " FROM [" + from + "].[" + m_tables[i] + "]" + where;
+        const QString b = "SELECT " + m_compared[i] + " FROM [" + to + "].[" + m_tables[i] + "]" + where;
         Statement statement =
             m_db.prepare("SELECT EXISTS (" + a + " EXCEPT " + b + ") OR EXISTS (" + b + " EXCEPT " + a + ")");
         if (!whole)

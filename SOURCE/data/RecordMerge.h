@@ -77,6 +77,7 @@ private:
     Question m_question;
     QStringList m_tables;     // the record tables, bit i for m_tables[i]
     QStringList m_columns;    // their column lists
+    QStringList m_compared;   // the same, as they are compared
     bool m_tookMine = false;
     bool m_tookTheirs = false;
 };
