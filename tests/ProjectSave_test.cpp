@@ -248,6 +248,29 @@ private slots:
         QCOMPARE(users.dialogs.choices().size(), 1);
     }
 
+    // An evaluation that does not get the lock within the connection
+    // time-out says so and changes nothing.
+    void evaluationGivesUpAfterTheTimeOut()
+    {
+        TwoUsers users;
+        Connection other;
+        other.open(Connection::connectionString(users.project()));
+        Transaction held(other);
+        other.execute("UPDATE [E1] SET [KOM]='gesperrt' WHERE [ID]=2");
+        const QString before = rows(users.project(), AllRecords);
+        QProcess run;
+        startEvaluation(run, {"--evaluate", users.project(), "--record", "B2-1.5"});
+        QVERIFY(run.waitForFinished(120000));
+        QCOMPARE(run.exitCode(), 5);
+        const QString project = users.project();
+        QCOMPARE(QString::fromUtf8(run.readAllStandardError()),
+                 "VALDOR: " + project + ": waiting for the project database, which another program is writing "
+                                        "(a save on the desktop?)\nVALDOR: " + project
+                     + ": still written by another program after 30 seconds; nothing was calculated\n");
+        held.rollback();
+        QCOMPARE(rows(users.project(), AllRecords), before);
+    }
+
     void mergeRules_data()
     {
         QTest::addColumn<QString>("mine");     // on the tester's working copy
