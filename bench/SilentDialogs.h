@@ -1,5 +1,5 @@
 #pragma once
-// SilentDialogs: answers every message with its first button and cancels
+// SilentDialogs: answers every message and question with its first button and cancels
 // every other dialog, without a window, so a bench run never waits.
 #include "DialogService.h"
 
@@ -16,5 +16,9 @@ public:
     {
         ok = false;
         return initial;
+    }
+    int choose(const QString&, const QString&, const QStringList&, const QString&, QString&, int) override
+    {
+        return 0;
     }
 };

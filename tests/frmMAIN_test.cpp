@@ -10,6 +10,7 @@
 #include "Recordset.h"
 #include "ResultPage.h"
 #include "RuntimeError.h"
+#include "Schema.h"
 #include "ScriptedDialogService.h"
 #include "StatusPanel.h"
 #include "TestEnvironment.h"
@@ -37,6 +38,25 @@
 #include <memory>
 
 namespace {
+// The rows of every project table in a file, sorted: a save writes the
+// working copy's records into the project in place, so the two files hold
+// the same records, not the same bytes.
+QStringList recordsOf(const QString& path)
+{
+    Connection db;
+    db.open(Connection::connectionString(path));
+    QStringList lines;
+    for (const TableDefinition& table : Schema::projectTables())
+        for (Statement rows = db.prepare("SELECT * FROM [" + table.name + "] ORDER BY _rowid_"); rows.step();) {
+            QStringList values{table.name};
+            for (int i = 0; i < rows.columnCount(); ++i)
+                values << rows.value(i, std::nullopt).toText();
+            lines << values.join("|");
+        }
+    lines.sort();
+    return lines;
+}
+
 QByteArray contentOf(const QString& path)
 {
     QFile file(path);
@@ -701,7 +721,7 @@ void frmMAINTest::saveBelowLimit()
     window.action("mnuSPEICHERN")->trigger();
     QVERIFY(fixture.dialogs.messages().isEmpty());
     QVERIFY(!window.context().GEAENDERT);
-    QCOMPARE(contentOf(fixture.installation->projectDatabase()), contentOf(fixture.workingCopy()));
+    QCOMPARE(recordsOf(fixture.installation->projectDatabase()), recordsOf(fixture.workingCopy()));
     QCOMPARE(fixture.projectComment(), QString("geändert"));
     // The working copy stays usable after the copy.
     window.context().cnnX().execute("UPDATE [E1] SET [KOM]='weiter' WHERE [ID]=1");
@@ -749,7 +769,7 @@ void frmMAINTest::saveAboveLimit()
         QVERIFY(FileSystem::fileSize(fixture.workingCopy()) < 6'000'000);
     }
     QVERIFY(!window.context().GEAENDERT);
-    QCOMPARE(contentOf(fixture.installation->projectDatabase()), contentOf(fixture.workingCopy()));
+    QCOMPARE(recordsOf(fixture.installation->projectDatabase()), recordsOf(fixture.workingCopy()));
     QCOMPARE(fixture.projectComment(), QString("geändert"));
 }
 
@@ -789,7 +809,7 @@ void frmMAINTest::failedSaveKeepsProjectAndChanges()
     }
     const auto messages = fixture.dialogs.messages();
     QCOMPARE(messages.size(), 3);
-    QVERIFY2(messages[0].text.startsWith("VB-Error: 75\n"), qPrintable(messages[0].text));
+    QVERIFY2(messages[0].text.startsWith("VB-Error: 778\n"), qPrintable(messages[0].text));
     QCOMPARE(messages[0].title, QString("Speichern"));
     QCOMPARE(messages[0].buttons(), int(Msg::OkCancel));
     QCOMPARE(messages[1].title, QString("Beenden"));
@@ -863,10 +883,11 @@ void frmMAINTest::saveOverAProjectWithJournal()
     window.mnuSPEICHERN_Click();
     QVERIFY(fixture.dialogs.messages().isEmpty());
     QVERIFY(!window.context().GEAENDERT);
-    // The project is the working copy, and its old journal is not played into it.
-    QCOMPARE(contentOf(fixture.installation->projectDatabase()), contentOf(fixture.workingCopy()));
+    // The project holds the working copy's records (with what the other writer
+    // committed), and the half-done transaction of its journal is not in it.
+    QCOMPARE(recordsOf(fixture.installation->projectDatabase()), recordsOf(fixture.workingCopy()));
     QCOMPARE(fixture.projectComment(), QString("geändert"));
-    QCOMPARE(contentOf(fixture.installation->projectDatabase()), contentOf(fixture.workingCopy()));
+    QCOMPARE(recordsOf(fixture.installation->projectDatabase()), recordsOf(fixture.workingCopy()));
 }
 
 void frmMAINTest::unusableWorkingCopyIsNotSaved()

@@ -41,3 +41,10 @@ std::int32_t UnattendedDialogService::chooseColor(std::int32_t initial, const QS
     ok = false;
     return initial;
 }
+
+int UnattendedDialogService::choose(const QString& text, const QString& title, const QStringList& buttons,
+                                    const QString&, QString&, int)
+{
+    m_messages.push_back({text, title});
+    return int(buttons.size()) - 1;
+}

@@ -5,7 +5,8 @@
 // the only button), so a procedure that reports an error stops there — or,
 // while continuing is set, with the choice that goes on (OK, Ignore), as
 // somebody would answer a message about a drawing. Input boxes are answered
-// empty, modal, print and colour dialogs are cancelled. The caller reads
+// empty, modal, print and colour dialogs and questions with buttons of
+// their own are cancelled (the question is recorded as a message). The caller reads
 // what was reported and turns it into its own message. It installs itself
 // while it lives.
 #include "DialogService.h"
@@ -35,6 +36,8 @@ public:
     int exec(QDialog& dialog) override;
     bool printDialog(PrintRequest& request) override;
     std::int32_t chooseColor(std::int32_t initial, const QString& title, bool& ok) override;
+    int choose(const QString& text, const QString& title, const QStringList& buttons, const QString& lineLabel,
+               QString& line, int maxLength) override;
 
 private:
     QList<Message> m_messages;

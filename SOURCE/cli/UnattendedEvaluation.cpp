@@ -94,6 +94,9 @@ QLocale sheetLocale(std::optional<short> language)
     return system.language() == wanted ? system : QLocale(wanted);
 }
 
+// The connection time-out: how long the run waits for the project's lock.
+constexpr int LockTimeOutSeconds = 30;
+
 // The IDs a Long holds; a record beyond them cannot be evaluated.
 const QString IdInRange = QStringLiteral("[ID] BETWEEN -2147483648 AND 2147483647");
 }
@@ -126,11 +129,11 @@ UnattendedEvaluation::Status UnattendedEvaluation::evaluate()
     checkOutputs();
     UnattendedDialogService dialogs;
     open();
+    std::optional<Transaction> transaction;
+    onProject([&] { lock(transaction); });
     const std::vector<Record> records = selectRecords();
     const std::vector<SampleFields> samples =
         m_options.ags.isEmpty() ? std::vector<SampleFields>() : sampleFields(records);
-    std::optional<Transaction> transaction;
-    onProject([&] { transaction.emplace(m_context.cnnX()); });
 
     std::optional<ReplacementFile> pdfFile;
     std::optional<ReplacementFile> csvFile;
@@ -314,6 +317,34 @@ void UnattendedEvaluation::makeOnlyActive(std::int32_t id)
 {
     // One statement: the record before it and this one are the only rows it changes.
     onProject([&] { m_context.cnnX().execute("UPDATE [E1] SET [AKT]=([ID]=?1) WHERE [AKT]=true OR [ID]=?1", {Value(id)}); });
+}
+
+void UnattendedEvaluation::lock(std::optional<Transaction>& transaction)
+{
+    Connection& db = m_context.cnnX();
+    const auto isBusy = [](const RuntimeError& error) { return (error.number() & 0xff) == SQLITE_BUSY; };
+    // Asked once without waiting, so that a wait is said before it begins.
+    db.execute(QStringLiteral("PRAGMA busy_timeout=0"));
+    try {
+        transaction.emplace(db);
+    } catch (const RuntimeError& error) {
+        if (!isBusy(error))
+            throw;
+        if (!m_options.quiet)
+            printError(m_options.projectDatabase + ": waiting for the project database, which another program is "
+                                                   "writing (a save on the desktop?)");
+        db.execute("PRAGMA busy_timeout=" + QString::number(LockTimeOutSeconds * 1000));
+        try {
+            transaction.emplace(db);
+        } catch (const RuntimeError& again) {
+            if (!isBusy(again))
+                throw;
+            throw Failure{OutputFailed, m_options.projectDatabase + ": still written by another program after "
+                                            + QString::number(LockTimeOutSeconds)
+                                            + " seconds; nothing was calculated"};
+        }
+    }
+    db.execute("PRAGMA busy_timeout=" + QString::number(LockTimeOutSeconds * 1000));
 }
 
 void UnattendedEvaluation::open()

@@ -5,7 +5,9 @@
 // Every record is calculated as "Neuberechnen" does it — its A1 row made
 // anew with BONEU true, clsBERECHNEN::BERECHNUNG with the record as the only
 // active one, BONEU false after a successful run — all records in one
-// transaction on the file (on a private copy with --dry-run); the active
+// transaction on the file, begun before anything is read (it is the
+// project's lock: a save on the desktop and the run wait for each other;
+// on a private copy with --dry-run); the active
 // records are the same afterwards as before. An error the calculation
 // reports (the message the window would show) ends the run: the transaction
 // is rolled back and nothing is written.
@@ -35,9 +37,11 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ResultSheets;
+class Transaction;
 class UnattendedDialogService;
 struct SampleFields;
 
@@ -79,6 +83,10 @@ private:
     // take it or is damaged ends the run with its own status.
     void onProject(const std::function<void()>& step);
     void open();
+    // Takes the project's write lock, the transaction the run's results are
+    // committed in, before anything is read: a save on the desktop finishes
+    // first (the run says that it waits), or waits for the run.
+    void lock(std::optional<Transaction>& transaction);
     std::vector<Record> selectRecords();
     // Ends the run naming the first record meeting the condition whose ID
     // is beyond the Long range.

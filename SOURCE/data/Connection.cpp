@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <sqlite3.h>
 #include <utility>
 
@@ -243,6 +244,32 @@ void Connection::compactDatabase(const QString& source, const QString& destinati
     Connection connection;
     connection.open(connectionString(source));
     connection.execute("VACUUM INTO ?", {Value(destination)});
+}
+
+void Connection::readFile(const std::function<void(const char*, qint64)>& read)
+{
+    sqlite3_file* file = nullptr;
+    int rc = sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc != SQLITE_OK || !file || !file->pMethods)
+        throw error(rc == SQLITE_OK ? SQLITE_CANTOPEN : rc);
+    sqlite3_int64 size = 0;
+    if ((rc = file->pMethods->xFileSize(file, &size)) != SQLITE_OK)
+        throw error(rc);
+    constexpr int Chunk = 1 << 20;
+    std::vector<char> buffer(std::size_t(std::min<sqlite3_int64>(size, Chunk)));
+    for (sqlite3_int64 offset = 0; offset < size; offset += Chunk) {
+        const int length = int(std::min<sqlite3_int64>(size - offset, Chunk));
+        if ((rc = file->pMethods->xRead(file, buffer.data(), length, offset)) != SQLITE_OK)
+            throw RuntimeError(rc, m_path + ": " + QString::fromUtf8(sqlite3_errstr(rc)));
+        read(buffer.data(), length);
+    }
+}
+
+void Connection::writeCache()
+{
+    const int rc = sqlite3_db_cacheflush(m_db);
+    if (rc != SQLITE_OK)
+        throw error(rc);
 }
 
 bool Connection::engineInTransaction() const

@@ -60,6 +60,15 @@ public:
     // finds it whole (the engine's "database disk image is malformed").
     void checkIntegrity();
 
+    // Hands the bytes of the open database file to read, in order, through
+    // the engine's own handle of it: opening the file a second time in this
+    // process and closing it would drop the locks the engine holds on it.
+    // What the engine has not written to the file yet is not in it.
+    void readFile(const std::function<void(const char* data, qint64 size)>& read);
+    // Writes the changes of the open transaction into the file (to be
+    // committed or rolled back later as they would have been).
+    void writeCache();
+
     // The prepared statement for the text, unbound at its start.
     Statement prepare(const QString& sql);
     // Rows the last INSERT, UPDATE or DELETE changed.

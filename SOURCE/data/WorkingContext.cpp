@@ -4,6 +4,7 @@
 #include "ErrorHandler.h"
 #include "FileSystem.h"
 #include "ProgramLayout.h"
+#include "ProjectFingerprint.h"
 #include "Recordset.h"
 #include "RuntimeError.h"
 #include "Schema.h"
@@ -13,6 +14,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QLockFile>
@@ -76,6 +78,11 @@ QString WorkingContext::templatePath() const
 QString WorkingContext::projectDatabasePath() const
 {
     return FileSystem::join(FileSystem::join(m_projektspfad, m_projekt), ProgramTitle + ".mdb");
+}
+
+QString WorkingContext::baseCopyPath() const
+{
+    return FileSystem::join(FileSystem::parentFolder(XMDBPFAD()), ProgramTitle + "BASIS.mdb");
 }
 
 QString WorkingContext::compactedCopyPath(const QString& source)
@@ -160,6 +167,46 @@ void WorkingContext::copyProjectDatabase(const QString& workingCopy)
     Connection::deleteDatabase(workingCopy);
     Connection::settle(project);
     FileSystem::copyFile(project, workingCopy, true);
+}
+
+void WorkingContext::makeBaseCopy()
+{
+    const QString base = baseCopyPath();
+    Connection::deleteDatabase(base);
+    QFile in(XMDBPFAD());
+    QFile out(base);
+    if (!in.open(QIODevice::ReadOnly))
+        throw RuntimeError::concerning(RuntimeError::PermissionDenied, in.fileName());
+    if (!out.open(QIODevice::WriteOnly))
+        throw RuntimeError::concerning(RuntimeError::PermissionDenied, base);
+    ProjectFingerprint fingerprint;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (in.error() != QFileDevice::NoError || out.write(chunk) != chunk.size())
+            throw RuntimeError::concerning(RuntimeError::PathFileAccessError, base);
+        fingerprint.add(chunk.constData(), chunk.size());
+    }
+    if (!out.flush())
+        throw RuntimeError::concerning(RuntimeError::PathFileAccessError, base);
+    m_baseFingerprint = fingerprint.result();
+}
+
+void WorkingContext::takeOverBaseCopy()
+{
+    const QString base = baseCopyPath();
+    if (FileSystem::fileExists(base)) {
+        // A save that broke off leaves its journal beside the base: it is played back first.
+        Connection::settle(base);
+        if (isProjectDatabase(base)) {
+            m_baseFingerprint = ProjectFingerprint::ofFile(base);
+            return;
+        }
+    }
+    Connection::deleteDatabase(base);
+    const QString project = projectDatabasePath();
+    Connection::settle(project);
+    FileSystem::copyFile(project, base, true);
+    m_baseFingerprint = ProjectFingerprint::ofFile(base);
 }
 
 bool WorkingContext::lockWorkingCopy()
@@ -315,6 +362,7 @@ WorkingContext::StartResult WorkingContext::start(StartupView& view)
         },
         [&] { removeCompactedCopy(); },
         [&] { keptInterrupted = makeWorkingCopy(); },
+        [&] { keptInterrupted ? takeOverBaseCopy() : makeBaseCopy(); },
         // A kept working copy holds changes the project has not got: closing
         // must offer to save them, not delete them unasked.
         [&] { GEAENDERT = keptInterrupted; },
@@ -368,8 +416,10 @@ void WorkingContext::endRun()
         // A working copy this run never made or kept may hold an interrupted
         // run's data, and one with unsaved changes (the session ended without
         // asking) holds this run's: either stays for the next start to ask about.
-        if (m_workingCopyOwned && !GEAENDERT && FileSystem::fileExists(XMDBPFAD()))
+        if (m_workingCopyOwned && !GEAENDERT && FileSystem::fileExists(XMDBPFAD())) {
             FileSystem::deleteFile(XMDBPFAD());
+            Connection::deleteDatabase(baseCopyPath());
+        }
         m_workingCopyOwned = false;
     });
     m_lock.reset();

@@ -53,6 +53,15 @@ public:
     QString installationFolder() const;
     QString templatePath() const;
     QString projectDatabasePath() const;
+    // The base copy: the project as this run read it, or as its last save
+    // left it, beside the working copy (a save compares the project with it
+    // and merges what others saved meanwhile). Removed with the working copy.
+    QString baseCopyPath() const;
+    // The fingerprint of the project file the base copy stands for
+    // (ProjectFingerprint); a save that finds the project file with another
+    // one merges.
+    const QByteArray& baseFingerprint() const { return m_baseFingerprint; }
+    void setBaseFingerprint(const QByteArray& fingerprint) { m_baseFingerprint = fingerprint; }
     // The compacted copy of a database file, beside it: the path before the
     // first ".mdb" (in any case) of its file name, followed by "TEMP.mdb".
     static QString compactedCopyPath(const QString& source);
@@ -114,6 +123,12 @@ private:
     // under a new name, and tells the user where.
     void putAside(const QString& workingCopy);
     void copyProjectDatabase(const QString& workingCopy);
+    // Copies the working copy just made from the project to the base copy,
+    // taking the fingerprint on the way.
+    void makeBaseCopy();
+    // A kept working copy holds changes against what its run read: that
+    // run's base copy stays. Without one the project as it is now is the base.
+    void takeOverBaseCopy();
 
     SystemEnvironment& m_environment;
     QString m_programFolder;
@@ -130,4 +145,5 @@ private:
     bool m_workingCopyOwned = false;
     // Held from start-up to the end of the run.
     std::unique_ptr<QLockFile> m_lock;
+    QByteArray m_baseFingerprint;
 };

@@ -3,6 +3,7 @@
 // goes through the one installed service. The program installs QtDialogService;
 // tests install a scripted service that records what was shown and answers it.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 class QDialog;
@@ -56,6 +57,14 @@ public:
     // The colour chooser, starting at an RGB colour (red + 256 green +
     // 65536 blue); ok tells whether a colour was chosen (else initial returns).
     virtual std::int32_t chooseColor(std::int32_t initial, const QString& title, bool& ok) = 0;
+
+    // A question with the caller's own buttons and a line of text the user
+    // may edit (lineLabel above it, at most maxLength characters), as a
+    // question icon's message box shows it. Returns the index of the button
+    // pressed; the last button cancels, and closing the box answers it.
+    // line returns what the user left in it.
+    virtual int choose(const QString& text, const QString& title, const QStringList& buttons,
+                       const QString& lineLabel, QString& line, int maxLength) = 0;
 
     // The answer of the message box's button that gives up — Cancel, No,
     // Abort; OK when it is the only one: what a box nobody answers gets.

@@ -12,6 +12,7 @@
 #include "PictureSurface.h"
 #include "Pictures.h"
 #include "ProgramLayout.h"
+#include "ProjectSave.h"
 #include "QtDialogService.h"
 #include "RecordCommands.h"
 #include "ResultPage.h"
@@ -536,18 +537,14 @@ void frmMAIN::mnuSPEICHERN_Click()
         }) == ErrorHandler::Cancelled)
         return;
     WaitCursor hourglass;
-    // The copy replaces the project database only once it is completely
-    // written; only then are the changes saved.
+    // Written into the project under its lock, merged with what others
+    // saved meanwhile; only a completed save clears the changes.
     handler.step([&] {
-        m_context.cnnX().checkNoTransaction();
-        // Only a project database the engine can read whole may replace the project.
-        m_context.checkWorkingCopy();
-        // A journal left beside the project by a writer that broke off would
-        // be played into the new file: the engine first ends it on the old one.
-        Connection::settle(m_context.projectDatabasePath());
-        FileSystem::copyFile(m_context.XMDBPFAD(), m_context.projectDatabasePath(), true);
-        m_context.GEAENDERT = false;
+        if (ProjectSave(m_context, title).save())
+            m_context.GEAENDERT = false;
     });
+    // Records others saved may be active ones.
+    handler.step([&] { AKTANZEIGEN(); });
 }
 
 void frmMAIN::mnuEXPIMP_Click()

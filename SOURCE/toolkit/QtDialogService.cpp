@@ -5,12 +5,18 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 void (*helpHandler)(const QString&, int) = nullptr;
@@ -157,4 +163,50 @@ std::int32_t QtDialogService::chooseColor(std::int32_t initial, const QString& t
     const QColor chosen = QColorDialog::getColor(start, QApplication::activeWindow(), title);
     ok = chosen.isValid();
     return ok ? chosen.red() + 256 * chosen.green() + 65536 * chosen.blue() : initial;
+}
+
+int QtDialogService::choose(const QString& text, const QString& title, const QStringList& buttons,
+                            const QString& lineLabel, QString& line, int maxLength)
+{
+    NormalPointer pointer;
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName("choose");
+    dialog.setWindowTitle(title);
+    auto* icon = new QLabel(&dialog);
+    const int size = dialog.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &dialog);
+    icon->setPixmap(dialog.style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, &dialog).pixmap(size, size));
+    icon->setAlignment(Qt::AlignTop);
+    auto* message = new QLabel(text, &dialog);
+    message->setWordWrap(true);
+    auto* label = new QLabel(lineLabel, &dialog);
+    auto* edit = new QLineEdit(line, &dialog);
+    edit->setObjectName("line");
+    edit->setMaxLength(maxLength);
+    label->setBuddy(edit);
+    auto* box = new QDialogButtonBox(&dialog);
+    int pressed = int(buttons.size()) - 1;
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton* button = box->addButton(buttons[i], i + 1 == buttons.size() ? QDialogButtonBox::RejectRole
+                                                                               : QDialogButtonBox::AcceptRole);
+        button->setDefault(i == 0);
+        QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog, &pressed, i] {
+            pressed = i;
+            dialog.done(QDialog::Accepted);
+        });
+    }
+    auto* top = new QHBoxLayout;
+    top->addWidget(icon);
+    auto* right = new QVBoxLayout;
+    right->addWidget(message);
+    right->addSpacing(8);
+    right->addWidget(label);
+    right->addWidget(edit);
+    top->addLayout(right, 1);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(top);
+    layout->addWidget(box);
+    if (dialog.exec() != QDialog::Accepted)
+        pressed = int(buttons.size()) - 1;
+    line = edit->text();
+    return pressed;
 }

@@ -11,6 +11,8 @@ public:
     int exec(QDialog& dialog) override;
     bool printDialog(PrintRequest& request) override;
     std::int32_t chooseColor(std::int32_t initial, const QString& title, bool& ok) override;
+    int choose(const QString& text, const QString& title, const QStringList& buttons, const QString& lineLabel,
+               QString& line, int maxLength) override;
 
     // Called when the Help button of a message box is pressed; the main window
     // sets it so that the help viewer opens without closing the message.

@@ -21,6 +21,15 @@ QList<ScriptedDialogService::Shown> ScriptedDialogService::messages() const
     return result;
 }
 
+QList<ScriptedDialogService::Shown> ScriptedDialogService::choices() const
+{
+    QList<Shown> result;
+    for (const Shown& shown : m_shown)
+        if (shown.kind == Shown::Choice)
+            result << shown;
+    return result;
+}
+
 QStringList ScriptedDialogService::messageTexts() const
 {
     QStringList texts;
@@ -37,13 +46,14 @@ void ScriptedDialogService::clear()
     m_dialogs.clear();
     m_prints.clear();
     m_colors.clear();
+    m_choices.clear();
     m_shown.clear();
 }
 
 int ScriptedDialogService::msgBox(const QString& text, int style, const QString& title,
                                   const QString& helpFile, int helpContext)
 {
-    m_shown << Shown{Shown::Message, text, style, title, helpFile, helpContext, {}};
+    m_shown << Shown{Shown::Message, text, style, title, helpFile, helpContext, {}, {}, {}};
     if (!m_answers.empty()) {
         const int answer = m_answers.front();
         m_answers.pop_front();
@@ -54,7 +64,7 @@ int ScriptedDialogService::msgBox(const QString& text, int style, const QString&
 
 QString ScriptedDialogService::inputBox(const QString& prompt, const QString& title, const QString& defaultText)
 {
-    m_shown << Shown{Shown::Input, prompt, 0, title, {}, 0, defaultText};
+    m_shown << Shown{Shown::Input, prompt, 0, title, {}, 0, defaultText, {}, {}};
     if (!m_inputHandlers.empty()) {
         auto handler = std::move(m_inputHandlers.front());
         m_inputHandlers.pop_front();
@@ -70,7 +80,7 @@ QString ScriptedDialogService::inputBox(const QString& prompt, const QString& ti
 
 int ScriptedDialogService::exec(QDialog& dialog)
 {
-    m_shown << Shown{Shown::Dialog, dialog.objectName(), 0, dialog.windowTitle(), {}, 0, {}};
+    m_shown << Shown{Shown::Dialog, dialog.objectName(), 0, dialog.windowTitle(), {}, 0, {}, {}, {}};
     if (m_dialogs.empty())
         return QDialog::Rejected;
     auto handler = std::move(m_dialogs.front());
@@ -83,7 +93,7 @@ bool ScriptedDialogService::printDialog(PrintRequest& request)
     m_shown << Shown{Shown::Print,
                      QString("%1 %2 %3 %4").arg(request.minPage).arg(request.maxPage).arg(request.fromPage).arg(
                          request.toPage),
-                     0, {}, {}, 0, request.pdfPath};
+                     0, {}, {}, 0, request.pdfPath, {}, {}};
     if (m_prints.empty())
         return false;
     const PrintAnswer answer = m_prints.front();
@@ -100,7 +110,7 @@ bool ScriptedDialogService::printDialog(PrintRequest& request)
 
 std::int32_t ScriptedDialogService::chooseColor(std::int32_t initial, const QString& title, bool& ok)
 {
-    m_shown << Shown{Shown::Color, QString::number(initial), 0, title, {}, 0, {}};
+    m_shown << Shown{Shown::Color, QString::number(initial), 0, title, {}, 0, {}, {}, {}};
     std::optional<std::int32_t> answer;
     if (!m_colors.empty()) {
         answer = m_colors.front();
@@ -108,4 +118,19 @@ std::int32_t ScriptedDialogService::chooseColor(std::int32_t initial, const QStr
     }
     ok = answer.has_value();
     return answer.value_or(initial);
+}
+
+int ScriptedDialogService::choose(const QString& text, const QString& title, const QStringList& buttons,
+                                  const QString& lineLabel, QString& line, int maxLength)
+{
+    m_shown << Shown{Shown::Choice, text, Msg::Question, title, {}, 0, line, buttons, lineLabel, maxLength};
+    if (m_choices.empty())
+        return int(buttons.size()) - 1;
+    const ChoiceAnswer answer = m_choices.front();
+    m_choices.pop_front();
+    if (answer.meanwhile)
+        answer.meanwhile();
+    if (answer.line)
+        line = answer.line->left(maxLength);
+    return answer.button;
 }

@@ -14,7 +14,7 @@
 class ScriptedDialogService : public DialogService {
 public:
     struct Shown {
-        enum Kind { Message, Input, Dialog, Print, Color } kind;
+        enum Kind { Message, Input, Dialog, Print, Color, Choice } kind;
         QString text;    // message or prompt; for a dialog its objectName;
                          // for the print dialog "min max from to"; for
                          // the colour chooser the initial colour
@@ -22,7 +22,11 @@ public:
         QString title;
         QString helpFile;
         int helpContext = 0;
-        QString proposal;   // the input box's preset text; the print dialog's proposed PDF file
+        QString proposal;   // the input box's preset text; the print dialog's proposed PDF file;
+                            // the choice's preset line
+        QStringList choices;   // the choice's buttons
+        QString lineLabel;     // the choice's label of its line
+        int maxLength = 0;     // the choice's longest line
         int buttons() const { return style & 7; }
         int icon() const { return style & 0x70; }
     };
@@ -43,6 +47,15 @@ public:
     {
         m_prints.push_back({fromPage, toPage, pdfPath});
     }
+    // The next choice's answer: the index of its button, and the line as the
+    // user leaves it (std::nullopt: as preset); meanwhile runs while the
+    // choice is open. Unanswered choices are cancelled.
+    void answerChoice(int button, std::optional<QString> line = std::nullopt, std::function<void()> meanwhile = {})
+    {
+        m_choices.push_back({button, std::move(line), std::move(meanwhile)});
+    }
+    // Only the choices, in order.
+    QList<Shown> choices() const;
     // The colour chooser's answer; std::nullopt cancels it (as does none queued).
     void answerColor(std::optional<std::int32_t> colour) { m_colors.push_back(colour); }
 
@@ -60,8 +73,16 @@ public:
     int exec(QDialog& dialog) override;
     bool printDialog(PrintRequest& request) override;
     std::int32_t chooseColor(std::int32_t initial, const QString& title, bool& ok) override;
+    int choose(const QString& text, const QString& title, const QStringList& buttons, const QString& lineLabel,
+               QString& line, int maxLength) override;
 
 private:
+    struct ChoiceAnswer {
+        int button;
+        std::optional<QString> line;
+        std::function<void()> meanwhile;
+    };
+
     struct PrintAnswer {
         int fromPage;   // 0: all pages
         int toPage;
@@ -74,5 +95,6 @@ private:
     std::deque<std::function<int(QDialog&)>> m_dialogs;
     std::deque<PrintAnswer> m_prints;
     std::deque<std::optional<std::int32_t>> m_colors;
+    std::deque<ChoiceAnswer> m_choices;
     QList<Shown> m_shown;
 };

@@ -1,0 +1,31 @@
+#pragma once
+// ProjectFingerprint: what a project database file holds, as a content hash
+// of its bytes (not its time stamp), so that a save can tell whether anybody
+// wrote to the project since it was read. The fields of the file's header
+// that the engine changes at every commit without changing any content
+// (its change counter, the page count it keeps there and the engine version
+// that wrote it) are left out: the file as a transaction wrote it before its
+// commit and the file after the commit have the same fingerprint.
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QString>
+
+class Connection;
+
+class ProjectFingerprint {
+public:
+    ProjectFingerprint();
+
+    // The file's bytes, in order from its start.
+    void add(const char* data, qint64 size);
+    QByteArray result() const;
+
+    // The fingerprint of a closed file.
+    static QByteArray ofFile(const QString& path);
+    // The fingerprint of a connection's file as the engine has written it.
+    static QByteArray of(Connection& connection);
+
+private:
+    QCryptographicHash m_hash;
+    qint64 m_offset = 0;
+};

@@ -1,0 +1,119 @@
+#include "ProjectSave.h"
+
+#include "Connection.h"
+#include "DialogService.h"
+#include "FileSystem.h"
+#include "ProjectFingerprint.h"
+#include "RuntimeError.h"
+#include "Transaction.h"
+#include "WorkingContext.h"
+
+#include <optional>
+#include <sqlite3.h>
+
+namespace {
+constexpr int CodeLength = 8;
+constexpr int TimeOutSeconds = 30;   // the connection time-out
+
+bool isLocked(const RuntimeError& error)
+{
+    return (error.number() & 0xff) == SQLITE_BUSY || (error.number() & 0xff) == SQLITE_LOCKED;
+}
+}
+
+ProjectSave::ProjectSave(WorkingContext& context, QString title) : m_context(context), m_title(std::move(title)) {}
+
+bool ProjectSave::save()
+{
+    m_context.cnnX().checkNoTransaction();
+    // Only a project database the engine can read whole may go into the project.
+    m_context.checkWorkingCopy();
+    const QString base = m_context.baseCopyPath();
+    if (!FileSystem::fileExists(base)) {
+        // Without a base nothing tells what others changed: the project as
+        // it is now stands for it, and my version of every record wins.
+        FileSystem::copyFile(m_context.projectDatabasePath(), base, true);
+        m_context.setBaseFingerprint({});
+    }
+    Connection project;
+    project.open(Connection::connectionString(m_context.projectDatabasePath()));
+    project.execute("ATTACH DATABASE ? AS [MINE]", {Value(m_context.XMDBPFAD())});
+    project.execute("ATTACH DATABASE ? AS [BASIS]", {Value(base)});
+    std::optional<Transaction> lock;
+    try {
+        lock.emplace(project);
+    } catch (const RuntimeError& error) {
+        if (!isLocked(error))
+            throw;
+        reportLocked();
+        return false;
+    }
+    try {
+        const bool unchanged = !m_context.baseFingerprint().isEmpty()
+                            && ProjectFingerprint::of(project) == m_context.baseFingerprint();
+        RecordMerge merge(project, [this](const RecordMerge::Conflict& conflict, QString& code) {
+            return ask(conflict, code);
+        });
+        if (!merge.run(unchanged)) {
+            lock->rollback();
+            return false;
+        }
+        // The file as the commit leaves it, but for the counters a commit changes.
+        project.writeCache();
+        const QByteArray saved = ProjectFingerprint::of(project);
+        lock->commit();
+        m_context.setBaseFingerprint(saved);
+    } catch (const RuntimeError& error) {
+        if (!isLocked(error))
+            throw;
+        lock.reset();
+        reportLocked();
+        return false;
+    }
+    return true;
+}
+
+RecordMerge::Choice ProjectSave::ask(const RecordMerge::Conflict& conflict, QString& code)
+{
+    const WorkingContext& c = m_context;
+    const QString& ken = conflict.code;
+    QString text;
+    if (conflict.mineDeleted)
+        text = c.text("Den Datensatz " + ken + " haben Sie gelöscht; ein anderer Benutzer hat ihn seit dem Laden "
+                      "des Projekts geändert.",
+                      "You deleted record " + ken + "; another user changed it since the project was loaded.");
+    else if (conflict.theirsDeleted)
+        text = c.text("Den Datensatz " + ken + " haben Sie geändert; ein anderer Benutzer hat ihn seit dem Laden "
+                      "des Projekts gelöscht.",
+                      "You changed record " + ken + "; another user deleted it since the project was loaded.");
+    else
+        text = c.text("Den Datensatz " + ken + " haben Sie und ein anderer Benutzer seit dem Laden des Projekts "
+                      "geändert.",
+                      "Record " + ken + " was changed by you and by another user since the project was loaded.");
+    text += c.text("\nWelche Fassung soll gespeichert werden?", "\nWhich version do you want to save?");
+    const QStringList buttons{c.text("&Meine behalten", "Keep &mine"), c.text("&Andere behalten", "Keep &theirs"),
+                              c.text("&Beide behalten", "Keep &both"), c.text("Abbrechen", "Cancel")};
+    const int answer = DialogService::instance().choose(
+        text, m_title, buttons,
+        c.text("Kennung meiner Fassung, wenn beide behalten werden:", "Code of my version when both are kept:"), code,
+        CodeLength);
+    switch (answer) {
+    case 0: return RecordMerge::Choice::Mine;
+    case 1: return RecordMerge::Choice::Theirs;
+    case 2: return RecordMerge::Choice::Both;
+    default: return RecordMerge::Choice::Cancel;
+    }
+}
+
+void ProjectSave::reportLocked()
+{
+    const QString& project = m_context.PROJEKT();
+    const QString seconds = QString::number(TimeOutSeconds);
+    DialogService::instance().msgBox(
+        m_context.text("Das Projekt " + project + " wird gerade von einem anderen Programm geschrieben und ist nach "
+                           + seconds + " Sekunden noch nicht frei.\nDie Änderungen sind nicht gespeichert; bitte "
+                                       "später noch einmal speichern.",
+                       "Project " + project + " is being written by another program and is still not free after "
+                           + seconds + " seconds.\nThe changes are not saved; please save again later."),
+        Msg::OkOnly | Msg::Exclamation, m_title);
+}

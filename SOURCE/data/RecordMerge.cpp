@@ -1,0 +1,278 @@
+#include "RecordMerge.h"
+
+#include "Connection.h"
+#include "Schema.h"
+
+#include <algorithm>
+
+namespace {
+const QString Project = QStringLiteral("main");
+const QString Mine = QStringLiteral("MINE");
+const QString Base = QStringLiteral("BASIS");
+// The table that belongs to the pseudo-record 0 as a whole.
+const QString Multiple = QStringLiteral("M1");
+constexpr int CodeLength = 8;
+
+const QStringList& allFiles()
+{
+    static const QStringList files{Project, Mine, Base};
+    return files;
+}
+
+std::optional<TableDefinition> definition(const QString& name)
+{
+    std::vector<TableDefinition> tables = Schema::projectTables();
+    tables.push_back(Schema::sampleTable());
+    for (TableDefinition& table : tables)
+        if (table.name == name)
+            return std::move(table);
+    return std::nullopt;
+}
+
+bool hasTable(Connection& db, const QString& file, const QString& table)
+{
+    Statement statement = db.prepare("SELECT 1 FROM [" + file + "].sqlite_master WHERE type='table' AND name=?");
+    statement.bind(1, Value(table));
+    return statement.step();
+}
+}
+
+RecordMerge::RecordMerge(Connection& connection, Question question)
+    : m_db(connection), m_question(std::move(question))
+{
+}
+
+void RecordMerge::prepareTables()
+{
+    QStringList names{"E1", "E2", "A1", "A2", "G0", Multiple};
+    // The sample fields go with their record once any of the files has them.
+    const TableDefinition samples = Schema::sampleTable();
+    bool sampled = false;
+    for (const QString& file : allFiles())
+        sampled = sampled || hasTable(m_db, file, samples.name);
+    if (sampled) {
+        for (const QString& file : allFiles())
+            if (!hasTable(m_db, file, samples.name))
+                for (QString sql : Schema::statements(samples))
+                    m_db.execute(sql.replace("TABLE [" + samples.name + "]", "TABLE [" + file + "].[" + samples.name + "]")
+                                     .replace("INDEX [", "INDEX [" + file + "]."));
+        names << samples.name;
+    }
+    for (const QString& name : names) {
+        QStringList columns, compared;
+        const std::optional<TableDefinition> table = definition(name);
+        for (const ColumnDefinition& column : table->columns) {
+            const QString bracketed = "[" + column.name + "]";
+            columns << bracketed;
+            // The text columns compare without regard to case; a change of case is a change all the same.
+            compared << (column.type == ColumnType::Text ? bracketed + " COLLATE BINARY AS " + bracketed : bracketed);
+        }
+        m_tables << name;
+        m_columns << columns.join(",");
+        m_compared << compared.join(",");
+    }
+}
+
+bool RecordMerge::run(bool theirsUnchanged)
+{
+    prepareTables();
+    const Masks mine = changes(Mine, Base);
+    const Masks theirs = theirsUnchanged ? Masks() : changes(Project, Base);
+    QList<qint64> ids = mine.keys();
+    for (auto id = theirs.keyBegin(); id != theirs.keyEnd(); ++id)
+        if (!mine.contains(*id))
+            ids << *id;
+    std::sort(ids.begin(), ids.end());
+    for (const qint64 id : ids)
+        if (!mergeRecord(id, mine.value(id), theirs.value(id)))
+            return false;
+    if (m_tookMine && m_tookTheirs)
+        markNotCurrent(0);
+    return true;
+}
+
+RecordMerge::Masks RecordMerge::changes(const QString& from, const QString& to)
+{
+    Masks masks;
+    for (int i = 0; i < m_tables.size(); ++i) {
+        const QString a = "SELECT " + m_compared[i] + " FROM [" + from + "].[" + m_tables[i] + "]";
+        const QString b = "SELECT " + m_compared[i] + " FROM [" + to + "].[" + m_tables[i] + "]";
+        const QString sql = m_tables[i] == Multiple
+                              ? "SELECT 0 WHERE EXISTS (" + a + " EXCEPT " + b + ") OR EXISTS (" + b + " EXCEPT " + a + ")"
+                              : "SELECT [ID] FROM (" + a + " EXCEPT " + b + ") UNION SELECT [ID] FROM (" + b + " EXCEPT "
+                                    + a + ")";
+        for (Statement rows = m_db.prepare(sql); rows.step();)
+            masks[rows.integer(0)] |= 1u << i;
+    }
+    return masks;
+}
+
+unsigned RecordMerge::differing(const QString& from, const QString& to, qint64 id)
+{
+    unsigned mask = 0;
+    for (int i = 0; i < m_tables.size(); ++i) {
+        const bool whole = m_tables[i] == Multiple;
+        if (whole && id != 0)
+            continue;
+        const QString where = whole ? QString() : QStringLiteral(" WHERE [ID]=?1");
+        const QString a = "SELECT " + m_compared[i] + " FROM [" + from + "].[" + m_tables[i] + "]" + where;
+        const QString b = "SELECT " + m_compared[i] + " FROM [" + to + "].[" + m_tables[i] + "]" + where;
+        Statement statement =
+            m_db.prepare("SELECT EXISTS (" + a + " EXCEPT " + b + ") OR EXISTS (" + b + " EXCEPT " + a + ")");
+        if (!whole)
+            statement.bindInteger(1, id);
+        if (statement.step() && statement.integer(0) != 0)
+            mask |= 1u << i;
+    }
+    return mask;
+}
+
+bool RecordMerge::exists(const QString& file, qint64 id)
+{
+    // The pseudo-record is there for as long as the project is.
+    if (id == 0)
+        return true;
+    Statement statement = m_db.prepare("SELECT 1 FROM [" + file + "].[E1] WHERE [ID]=?");
+    statement.bindInteger(1, id);
+    return statement.step();
+}
+
+bool RecordMerge::mergeRecord(qint64 id, unsigned mine, unsigned theirs)
+{
+    if (theirs == 0) {
+        takeWhole(Mine, id, {Project, Base});
+        m_tookMine = true;
+        return true;
+    }
+    if (mine == 0) {
+        takeWhole(Project, id, {Mine, Base});
+        m_tookTheirs = true;
+        return true;
+    }
+    const unsigned different = differing(Mine, Project, id);
+    if (different == 0) {
+        takeWhole(Project, id, {Base});
+        return true;
+    }
+    const bool inBase = exists(Base, id);
+    const bool inMine = exists(Mine, id);
+    const bool inTheirs = exists(Project, id);
+    m_tookMine = m_tookTheirs = true;
+    if (!inBase) {
+        // Two new records that happen to have the same ID.
+        keepBoth(id, codeOf(Mine, id));
+        return true;
+    }
+    if (inMine && inTheirs && (mine & theirs & different) == 0) {
+        for (int i = 0; i < m_tables.size(); ++i) {
+            if (mine & (1u << i)) {
+                copyTable(i, Mine, id, Project, id);
+                copyTable(i, Mine, id, Base, id);
+            } else if (theirs & (1u << i)) {
+                copyTable(i, Project, id, Mine, id);
+                copyTable(i, Project, id, Base, id);
+            }
+        }
+        markNotCurrent(id);
+        return true;
+    }
+    Conflict conflict{inMine ? codeOf(Mine, id) : codeOf(Project, id), !inMine, !inTheirs};
+    QString code = proposedCode(conflict.code);
+    Choice choice = m_question(conflict, code);
+    // Where one side deleted the record, keeping both keeps the one that is left.
+    if (choice == Choice::Both && (!inMine || !inTheirs || id == 0))
+        choice = inMine ? Choice::Mine : Choice::Theirs;
+    switch (choice) {
+    case Choice::Mine: takeWhole(Mine, id, {Project, Base}); return true;
+    case Choice::Theirs: takeWhole(Project, id, {Mine, Base}); return true;
+    case Choice::Both: keepBoth(id, code.trimmed().isEmpty() ? proposedCode(conflict.code) : code.trimmed()); return true;
+    case Choice::Cancel: break;
+    }
+    return false;
+}
+
+void RecordMerge::takeWhole(const QString& from, qint64 id, const QStringList& into)
+{
+    for (const QString& to : into)
+        for (int i = 0; i < m_tables.size(); ++i)
+            copyTable(i, from, id, to, id);
+}
+
+void RecordMerge::copyTable(int table, const QString& from, qint64 fromId, const QString& to, qint64 toId)
+{
+    const QString& name = m_tables[table];
+    const QString& columns = m_columns[table];
+    if (name == Multiple) {
+        if (fromId != 0 || toId != 0)
+            return;
+        m_db.execute("DELETE FROM [" + to + "].[" + name + "]");
+        m_db.execute("INSERT INTO [" + to + "].[" + name + "] (" + columns + ") SELECT " + columns + " FROM [" + from
+                     + "].[" + name + "] ORDER BY _rowid_");
+        return;
+    }
+    Statement remove = m_db.prepare("DELETE FROM [" + to + "].[" + name + "] WHERE [ID]=?");
+    remove.bindInteger(1, toId);
+    remove.run();
+    QString values = columns;
+    values.replace(QStringLiteral("[ID]"), QStringLiteral("?1"));
+    Statement insert = m_db.prepare("INSERT INTO [" + to + "].[" + name + "] (" + columns + ") SELECT " + values
+                                    + " FROM [" + from + "].[" + name + "] WHERE [ID]=?2 ORDER BY _rowid_");
+    insert.bindInteger(1, toId);
+    insert.bindInteger(2, fromId);
+    insert.run();
+}
+
+void RecordMerge::keepBoth(qint64 id, const QString& code)
+{
+    const qint64 newId = nextFreeId();
+    for (int i = 0; i < m_tables.size(); ++i) {
+        copyTable(i, Mine, id, Mine, newId);
+        copyTable(i, Project, id, Mine, id);
+        copyTable(i, Mine, newId, Project, newId);
+        copyTable(i, Project, id, Base, id);
+        copyTable(i, Mine, newId, Base, newId);
+    }
+    for (const QString& file : allFiles())
+        for (const QString& table : m_tables)
+            if (table == "E1" || table == Schema::sampleTable().name) {
+                Statement rename = m_db.prepare("UPDATE [" + file + "].[" + table + "] SET [KEN]=? WHERE [ID]=?");
+                rename.bind(1, Value(code));
+                rename.bindInteger(2, newId);
+                rename.run();
+            }
+}
+
+void RecordMerge::markNotCurrent(qint64 id)
+{
+    for (const QString& file : allFiles()) {
+        Statement statement = m_db.prepare("UPDATE [" + file + "].[A1] SET [BONEU]=1 WHERE [ID]=?");
+        statement.bindInteger(1, id);
+        statement.run();
+    }
+}
+
+qint64 RecordMerge::nextFreeId()
+{
+    Statement statement =
+        m_db.prepare("SELECT MAX(m) FROM (SELECT MAX([ID]) AS m FROM [main].[E1] UNION ALL SELECT MAX([ID]) FROM [MINE].[E1])");
+    return statement.step() ? statement.integer(0) + 1 : 1;
+}
+
+QString RecordMerge::proposedCode(const QString& code)
+{
+    for (int number = 2;; ++number) {
+        const QString suffix = "-" + QString::number(number);
+        const QString proposal = code.left(CodeLength - int(suffix.size())) + suffix;
+        Statement statement = m_db.prepare("SELECT 1 FROM [main].[E1] WHERE [KEN]=? UNION SELECT 1 FROM [MINE].[E1] WHERE [KEN]=?");
+        statement.bind({Value(proposal), Value(proposal)});
+        if (!statement.step())
+            return proposal;
+    }
+}
+
+QString RecordMerge::codeOf(const QString& file, qint64 id)
+{
+    Statement statement = m_db.prepare("SELECT [KEN] FROM [" + file + "].[E1] WHERE [ID]=?");
+    statement.bindInteger(1, id);
+    return statement.step() ? statement.value(0, ColumnType::Text).toText() : QString();
+}

@@ -1,0 +1,83 @@
+#pragma once
+// RecordMerge: brings together, record by record, what I changed in my
+// working copy and what others saved in the project since I read it.
+//
+// A record is its E1 row with its rows in E2, A1, A2, G0 (and P1, the sample
+// fields, where a file has them) under its ID; the pseudo-record 0 of the
+// multiple evaluation takes M1 with it. Each record is compared in three
+// versions: the base (the project as I read it), mine and theirs (the
+// project now):
+// - changed only by me: mine; only by them: theirs; the same change on both
+//   sides: that one;
+// - deleted on one side and unchanged on the other: deleted;
+// - new on both sides under one ID: both are kept, mine under the next free
+//   ID (one more than the largest in the project and in the working copy);
+// - changed on both sides in different tables (my specimens, their
+//   results): each table from the side that changed it, and its results
+//   marked not current (A1.BONEU true), since its inputs and results come
+//   from two sides;
+// - otherwise (changed on both sides in one table, or changed on one side
+//   and deleted on the other) the question decides: mine, theirs, or both,
+//   mine then stored under the next free ID with the code the answer gives.
+// When records of both sides come together, the multiple evaluation's
+// results are marked not current as well.
+//
+// The connection is on the project ("main") with the working copy attached
+// as MINE and the base as BASIS, inside the caller's transaction: the result
+// is written into all three, so that afterwards the project, the working
+// copy and the base hold the same records. Cancelling the question stops
+// the merge; the caller rolls its transaction back.
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Connection;
+
+class RecordMerge {
+public:
+    enum class Choice { Mine, Theirs, Both, Cancel };
+    struct Conflict {
+        QString code;          // the record's code (mine where I have it)
+        bool mineDeleted = false;
+        bool theirsDeleted = false;
+    };
+    // Asked once per record changed on both sides; for Both, code returns
+    // the code of my version's new record (it comes in as a proposal).
+    using Question = std::function<Choice(const Conflict& conflict, QString& code)>;
+
+    RecordMerge(Connection& connection, Question question);
+
+    // theirsUnchanged: the project still is the base (nobody saved since),
+    // so only my changes are looked for. Returns false when the question
+    // was cancelled.
+    bool run(bool theirsUnchanged);
+
+private:
+    using Masks = QHash<qint64, unsigned>;   // changed tables (bits) by record ID
+
+    void prepareTables();
+    // The records whose rows differ between two of the files, and in which tables.
+    Masks changes(const QString& from, const QString& to);
+    unsigned differing(const QString& from, const QString& to, qint64 id);
+    bool exists(const QString& file, qint64 id);
+    // Returns false when cancelled.
+    bool mergeRecord(qint64 id, unsigned mine, unsigned theirs);
+    void takeWhole(const QString& from, qint64 id, const QStringList& into);
+    void copyTable(int table, const QString& from, qint64 fromId, const QString& to, qint64 toId);
+    // Mine stored as a new record beside theirs, under the code given.
+    void keepBoth(qint64 id, const QString& code);
+    void markNotCurrent(qint64 id);
+    qint64 nextFreeId();
+    QString proposedCode(const QString& code);
+    QString codeOf(const QString& file, qint64 id);
+
+    Connection& m_db;
+    Question m_question;
+    QStringList m_tables;     // the record tables, bit i for m_tables[i]
+    QStringList m_columns;    // their column lists
+    QStringList m_compared;   // the same, as they are compared
+    bool m_tookMine = false;
+    bool m_tookTheirs = false;
+};

@@ -1,0 +1,136 @@
+// Saving a project of 1,000 records of 10 specimens (with their results):
+// - nobody else saved since the start, 10 records changed: "Speichern"
+//   against the floor, copying the working copy's file as the save once did;
+// - another user saved meanwhile, 100 records changed here: the merge
+//   against importing those 100 records with RecordCopy.
+// Program and floor take turns, each run on fresh copies of the files.
+#include "Bench.h"
+#include "BenchInstallation.h"
+#include "Connection.h"
+#include "FileSystem.h"
+#include "ProjectFingerprint.h"
+#include "ProjectSave.h"
+#include "RecordCopy.h"
+#include "Transaction.h"
+#include "WorkingContext.h"
+
+#include <QFile>
+#include <QLocale>
+#include <cstdio>
+
+namespace {
+constexpr int Records = 1000;
+constexpr int Specimens = 10;
+constexpr int Turns = 7;
+
+void writeProject(const QString& path)
+{
+    QFile::remove(path);
+    Schema::createProjectDatabase(path);
+    Connection db;
+    db.open(Connection::connectionString(path));
+    Transaction transaction(db);
+    for (int id = 1; id <= Records; ++id) {
+        db.execute("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT],[RHS],[RHW]) VALUES (?,?,?,0,2.65,1)",
+                   {Value(id), Value(QString("P%1").arg(id, 5, 10, QChar('0'))),
+                    Value("Probe aus Bohrung " + QString::number(id))});
+        for (int i = 0; i < Specimens; ++i) {
+            db.execute("INSERT INTO [E2] ([ID],[I1],[CONT],[M1],[M2],[MC],[D],[H],[V]) VALUES (?,?,?,?,?,?,?,?,?)",
+                       {Value(id), Value(std::int16_t(i)), Value("S" + QString::number(i % 7)), Value(100.0f + i),
+                        Value(80.0f + i * 0.5f), Value(20.0f + i), Value(5.0f), Value(2.0f), Value(39.27f)});
+            db.execute("INSERT INTO [A2] ([ID],[I1],[RH],[RHD],[W],[E],[SR]) VALUES (?,?,1.9,1.6,0.2,0.6,0.9)",
+                       {Value(id), Value(std::int16_t(i))});
+        }
+        db.execute("INSERT INTO [A1] ([ID],[BONEU]) VALUES (?,0)", {Value(id)});
+        db.execute("INSERT INTO [G0] ([ID],[I1],[EINST]) VALUES (?,0,'Raster=1')", {Value(id)});
+    }
+    transaction.commit();
+}
+
+// Every specimen of the records from first on, count of them, changed.
+void changeRecords(const QString& path, int first, int count)
+{
+    Connection db;
+    db.open(Connection::connectionString(path));
+    db.execute("UPDATE [E2] SET [M1]=[M1]+1 WHERE [ID] BETWEEN ? AND ?", {Value(first), Value(first + count - 1)});
+}
+
+struct Files {
+    QString project, workingCopy, base;
+};
+
+// The project, the working copy and the base as a run finds them at its save.
+void lay(WorkingContext& context, const Files& files, const QString& project, const QString& workingCopy)
+{
+    context.cnnX().close();
+    for (const QString& path : {files.project, files.workingCopy, files.base})
+        Connection::deleteDatabase(path);
+    QFile::copy(project, files.project);
+    QFile::copy(workingCopy, files.workingCopy);
+    QFile::copy(files.project + ".read", files.base);
+    context.startUnattended(files.project, files.workingCopy, QLocale(QLocale::German), "BENCH");
+    context.setBaseFingerprint(ProjectFingerprint::ofFile(files.base));
+}
+
+double saved(WorkingContext& context)
+{
+    return bestMilliseconds([&] { ProjectSave(context, "Speichern").save(); }, 1);
+}
+}
+
+BENCHMARK(save)
+{
+    BenchInstallation installation;
+    WorkingContext context(installation.programFolder(), &installation.environment);
+    const QString folder = installation.dir.path() + "/PROJEKTE/TE0000.00";
+    const Files files{folder + "/VALDOR.mdb", context.XMDBPFAD(), context.baseCopyPath()};
+    const QString read = files.project + ".read";   // the project as the run read it
+    const QString theirs = files.project + ".theirs";
+    const QString mine10 = files.project + ".mine10";
+    const QString mine100 = files.project + ".mine100";
+    const QString copied = files.project + ".copied";
+    writeProject(read);
+    for (const QString& path : {theirs, mine10, mine100})
+        QFile::copy(read, path);
+    changeRecords(theirs, Records, 1);
+    changeRecords(mine10, 1, 10);
+    changeRecords(mine100, 1, 100);
+    const double megabytes = FileSystem::fileSize(read) / 1e6;
+
+    double ours = 1e300, floor = 1e300;
+    for (int turn = 0; turn < Turns; ++turn) {
+        lay(context, files, read, mine10);
+        ours = std::min(ours, saved(context));
+        QFile::remove(copied);
+        floor = std::min(floor, bestMilliseconds([&] { FileSystem::copyFile(mine10, copied, true); }, 1));
+    }
+    std::printf("save, project unchanged since the start, 10 of %d records changed (%.1f MB), best of %d\n", Records,
+                megabytes, Turns);
+    std::printf("  Speichern:                             %8.1f ms\n", ours);
+    std::printf("  floor (copying the file):              %8.1f ms\n", floor);
+    std::printf("  ratio:                                 %8.2f\n", ours / floor);
+
+    double merged = 1e300, imported = 1e300;
+    for (int turn = 0; turn < Turns; ++turn) {
+        lay(context, files, theirs, mine100);
+        merged = std::min(merged, saved(context));
+        Connection::deleteDatabase(copied);
+        QFile::copy(read, copied);
+        imported = std::min(imported, bestMilliseconds([&] {
+            Connection from, to;
+            from.open(Connection::connectionString(mine100));
+            to.open(Connection::connectionString(copied));
+            RecordCopy copy(from, to);
+            for (int id = 1; id <= 100; ++id)
+                copy.copy(id);
+            copy.commit();
+        }, 1));
+    }
+    std::printf("merge of 100 changed records of %d specimens into a project of %d records, another record "
+                "changed there, best of %d\n",
+                Specimens, Records, Turns);
+    std::printf("  Speichern (merge):                     %8.1f ms\n", merged);
+    std::printf("  floor (importing them with RecordCopy): %7.1f ms\n", imported);
+    std::printf("  ratio:                                 %8.2f\n", merged / imported);
+    context.cnnX().close();
+}
