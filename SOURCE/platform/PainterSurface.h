@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <vector>
 
 class QPaintDevice;
@@ -36,18 +37,20 @@ protected:
 private:
     // The toolkit font and its metrics on this device, kept for the few
     // fonts a page uses: building them is the costly part of every text.
+    // With them the widths of the texts measured in that font (in device
+    // pixels): a page measures the same texts over and over (the header
+    // and footer on every sheet, a table's repeating values, a text for
+    // its alignment and again as it is printed). A width belongs to its
+    // font and goes with it.
     struct Realised {
         SurfaceFont font;
         QFont qfont;
         QFontMetricsF metrics;
+        QHash<QString, double> widths;
     };
-    const Realised& realise(const SurfaceFont& font) const;
+    Realised& realise(const SurfaceFont& font) const;
+    double textAdvance(Realised& realised, const QString& text) const;
     mutable std::vector<Realised> m_realised;
-    // The last width measured: a text is often measured for its alignment
-    // and then again as it is printed.
-    mutable QString m_lastText;
-    mutable SurfaceFont m_lastFont;
-    mutable double m_lastWidth = -1;
 
     QPointF toPixels(QPointF mm) const { return {mm.x() * pixelsPerMmX(), mm.y() * pixelsPerMmY()}; }
     QPainter& preparedPainter(const Pen& pen, const QColor& fill);
