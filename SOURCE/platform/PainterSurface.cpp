@@ -32,20 +32,23 @@ PainterSurface::Realised& PainterSurface::realise(const SurfaceFont& font) const
     if (m_realised.size() >= 16)
         m_realised.clear();
     const QFont qfont = toQFont(font);
-    m_realised.push_back({font, qfont, QFontMetricsF(qfont, &device()), {}});
+    m_realised.push_back({font, qfont, QFontMetricsF(qfont, &device()), {}, {}, 0});
     return m_realised.back();
 }
 
 double PainterSurface::textAdvance(Realised& realised, const QString& text) const
 {
+    if (text == realised.lastText)
+        return realised.lastWidth;
+    realised.lastText = text;
     if (const auto known = realised.widths.constFind(text); known != realised.widths.constEnd())
-        return *known;
+        return realised.lastWidth = *known;
     // A page's texts are few; a long run of different ones starts afresh.
     if (realised.widths.size() >= 4096)
         realised.widths.clear();
-    const double measured = realised.metrics.horizontalAdvance(shownText(text, realised.font.name));
-    realised.widths.insert(text, measured);
-    return measured;
+    realised.lastWidth = realised.metrics.horizontalAdvance(shownText(text, realised.font.name));
+    realised.widths.insert(text, realised.lastWidth);
+    return realised.lastWidth;
 }
 
 QSizeF PainterSurface::measureMm(const QString& text, const SurfaceFont& font) const

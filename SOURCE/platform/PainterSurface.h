@@ -47,6 +47,10 @@ private:
         QFont qfont;
         QFontMetricsF metrics;
         QHash<QString, double> widths;
+        // The text measured last, looked up without hashing: a text is
+        // measured for its alignment and again as it is printed.
+        QString lastText;
+        double lastWidth = 0;
     };
     Realised& realise(const SurfaceFont& font) const;
     double textAdvance(Realised& realised, const QString& text) const;
