@@ -41,13 +41,13 @@ double PainterSurface::textAdvance(Realised& realised, const QString& text) cons
     if (text == realised.lastText)
         return realised.lastWidth;
     realised.lastText = text;
-    if (const auto known = realised.widths.constFind(text); known != realised.widths.constEnd())
-        return realised.lastWidth = *known;
+    if (const auto known = realised.widths.find(text); known != realised.widths.end())
+        return realised.lastWidth = known->second;
     // A page's texts are few; a long run of different ones starts afresh.
     if (realised.widths.size() >= 4096)
         realised.widths.clear();
     realised.lastWidth = realised.metrics.horizontalAdvance(shownText(text, realised.font.name));
-    realised.widths.insert(text, realised.lastWidth);
+    realised.widths.emplace(text, realised.lastWidth);
     return realised.lastWidth;
 }
 

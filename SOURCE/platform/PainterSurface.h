@@ -7,7 +7,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
+#include <unordered_map>
 #include <vector>
 
 class QPaintDevice;
@@ -35,6 +35,17 @@ protected:
     void drawRotatedText(QPointF pixel, const QString& text, const LogFont& font, const QColor& color) override;
 
 private:
+    // The texts are short (numbers, captions): a plain FNV-1a over their
+    // characters hashes them in a fraction of the general string hash.
+    struct TextHash {
+        std::size_t operator()(const QString& text) const noexcept
+        {
+            std::size_t hash = 14695981039346656037ull;
+            for (const QChar c : text)
+                hash = (hash ^ c.unicode()) * 1099511628211ull;
+            return hash;
+        }
+    };
     // The toolkit font and its metrics on this device, kept for the few
     // fonts a page uses: building them is the costly part of every text.
     // With them the widths of the texts measured in that font (in device
@@ -46,7 +57,7 @@ private:
         SurfaceFont font;
         QFont qfont;
         QFontMetricsF metrics;
-        QHash<QString, double> widths;
+        std::unordered_map<QString, double, TextHash> widths;
         // The text measured last, looked up without hashing: a text is
         // measured for its alignment and again as it is printed.
         QString lastText;
