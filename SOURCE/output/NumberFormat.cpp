@@ -6,6 +6,46 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace {
+// A text read as Value::parseNumber reads it — the same numbers, the same
+// refusals — without its copies of the text, where the separator is one
+// character (as every locale's is): grids read each cell's text this way.
+bool readNumber(const QString& text, double& number)
+{
+    const QString separator = Value::decimalSeparator();
+    if (separator.size() != 1)
+        return Value::parseNumber(text, number);
+    const char16_t point = separator.front().unicode();
+    qsizetype first = 0, last = text.size();
+    while (first < last && text[first].isSpace())
+        ++first;
+    while (last > first && text[last - 1].isSpace())
+        --last;
+    if (first == last)
+        return false;
+    QVarLengthArray<char, 64> ascii;
+    for (qsizetype i = first; i < last; ++i) {
+        char16_t u = text[i].unicode();
+        if (point != '.') {
+            // Only the context's separator counts as a decimal point.
+            if (u == '.')
+                return false;
+            if (u == point)
+                u = '.';
+        }
+        if (!((u >= '0' && u <= '9') || u == '.' || u == '+' || u == '-' || u == 'e' || u == 'E'))
+            return false;
+        ascii.append(char(u));
+    }
+    const char* start = ascii.cbegin();
+    const char* const end = ascii.cend();
+    if (end - start > 1 && start[0] == '+' && start[1] != '+' && start[1] != '-')
+        ++start;
+    const auto [stop, error] = std::from_chars(start, end, number);
+    return error == std::errc() && stop == end && std::isfinite(number);
+}
+}
+
 bool NumberFormat::toNumber(const Value& value, double& number)
 {
     if (value.type() == Value::Type::Single) {
@@ -20,7 +60,7 @@ bool NumberFormat::toNumber(const Value& value, double& number)
         number = value.toDouble();
         return true;
     }
-    return value.isText() && Value::parseNumber(value.toText(), number);
+    return value.isText() && readNumber(value.toText(), number);
 }
 
 namespace {
