@@ -419,6 +419,29 @@ private slots:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList({"out.pdf"}));
     }
 
+    // Each record's sheets show that record alone, whatever was printed
+    // before it: a long record (two sheets) followed by a short one.
+    void eachRecordPrintsOnlyItsOwnRows()
+    {
+        addRecord(6, "A0", false, 2.65f);
+        for (int i = 0; i < 60; ++i)
+            addSpecimen(6, i, 200 + float(i), 180, 20, Value(100.0f));
+        const Run run = valdor({"--evaluate", m_project, "--record", "A0", "--record", "B1", "--pdf", "out.pdf"});
+        QCOMPARE(run.status, 0);
+        REQUIRE_PDF_TEXT(text, m_dir->filePath("out.pdf"));
+        QCOMPARE(text.count('\f'), 3);
+        const QString shortRecord = text.section('\f', 2, 2);
+        QVERIFY(shortRecord.contains("Datensatz B1"));
+        QVERIFY(shortRecord.contains("Seite 1/1"));
+        QVERIFY(text.section('\f', 1, 1).contains("Seite 2/2"));
+        for (int i = 0; i < 60; ++i)
+            QVERIFY2(!shortRecord.contains(QString::number(200 + i) + ","), qPrintable(QString::number(i)));
+        for (const char* mass : {"118,", "120,", "130,", "77,"})
+            QVERIFY2(shortRecord.contains(mass), mass);
+        // B1's own statistics: the mean of its four dry densities.
+        QVERIFY(!shortRecord.section("Mittelwert", 1).section('\n', 0, 0).contains("1,600"));
+    }
+
     // --multiple: after each record's sheet the multiple evaluation over
     // them, its specimens numbered within each record; the records active
     // before stay active.

@@ -91,6 +91,53 @@ private slots:
         QCOMPARE(picture.measureMm("w", greek).width(), picture.measureMm(QString::fromUtf8("ω"), font).width());
     }
 
+    // Widths are kept per font: the same text measured again after a change
+    // of face, size, weight, slant or the Symbol face gives that font's width,
+    // the one a surface that measured nothing before finds.
+    void measuredWidthsFollowTheFont()
+    {
+        QTemporaryDir dir;
+        SurfaceFont arial8;
+        SurfaceFont arial12 = arial8;
+        arial12.size = 12;
+        SurfaceFont bold = arial8;
+        bold.setBold(true);
+        SurfaceFont italic = arial8;
+        italic.italic = true;
+        SurfaceFont symbol = arial8;
+        symbol.name = "Symbol";
+        SurfaceFont dejaVu = arial8;
+        dejaVu.name = "DejaVu Serif";
+        SurfaceFont greekInDejaVu = symbol;
+        greekInDejaVu.greekFace = "DejaVu Serif";
+        const QList<SurfaceFont> fonts{arial8, arial12, bold, italic, symbol, dejaVu, greekInDejaVu, arial8, symbol, arial12};
+        for (const bool onPrinter : {false, true}) {
+            PictureSurface picture;
+            picture.resize(400, 200);
+            PrinterSurface printer(dir.filePath("widths.pdf"), false);
+            DrawingSurface& surface = onPrinter ? static_cast<DrawingSurface&>(printer) : picture;
+            surface.setScaleMode(DrawingSurface::Millimeter);
+            for (const QString& text : {QStringLiteral("1,234"), QStringLiteral("wrs")}) {
+                for (const SurfaceFont& font : fonts) {
+                    PictureSurface freshPicture;
+                    freshPicture.resize(400, 200);
+                    PrinterSurface freshPrinter(dir.filePath("fresh.pdf"), false);
+                    const DrawingSurface& fresh = onPrinter ? static_cast<DrawingSurface&>(freshPrinter) : freshPicture;
+                    const double expected = fresh.measureMm(text, font).width();
+                    QVERIFY(expected > 0);
+                    QCOMPARE(surface.measureMm(text, font).width(), expected);
+                    // Through the surface's current font, as the renderers measure.
+                    surface.setFont(font);
+                    QVERIFY(near(surface.textWidth(text), expected));
+                }
+            }
+            // The widths differ where the fonts do, so a width kept for
+            // another font would have shown above.
+            QVERIFY(surface.measureMm("1,234", arial8).width() < surface.measureMm("1,234", arial12).width());
+            QVERIFY(surface.measureMm("wrs", arial8).width() != surface.measureMm("wrs", symbol).width());
+        }
+    }
+
     void pictureKeepsWhatWasDrawn()
     {
         QWidget page;

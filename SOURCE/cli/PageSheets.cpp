@@ -10,27 +10,30 @@ PageSheets::PageSheets(WorkingContext& context, const QString& pdfPath)
 {
 }
 
+PageSheets::~PageSheets() = default;
+
 template <class Page>
-void PageSheets::print()
+void PageSheets::print(std::unique_ptr<Page>& page)
 {
-    Page page(m_host);
-    page.read();
-    page.DRUCKEN(m_printer);
+    if (!page)
+        page = std::make_unique<Page>(m_host);
+    page->read();
+    page->DRUCKEN(m_printer);
 }
 
 void PageSheets::printRecord()
 {
-    print<mdiSEITE1>();
+    print(m_recordPage);
 }
 
 void PageSheets::printMultiple()
 {
-    print<mdiMSEITE1>();
+    print(m_multiplePage);
 }
 
 void PageSheets::printDiagram()
 {
-    print<mdiGRAFIK>();
+    print(m_diagramPage);
 }
 
 void PageSheets::finish()

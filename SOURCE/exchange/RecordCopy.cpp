@@ -145,6 +145,11 @@ void RecordCopy::begin()
     inFile(m_source, [&] { m_destination.execute("ATTACH DATABASE ? AS [SRC]", {Value(m_source.path())}); });
     try {
         inFile(m_destination, [&] {
+            // The source is only read. At its own level the commit would
+            // count it as a second file written and go through a
+            // super-journal: three more syncs, for nothing written there.
+            m_destination.execute("PRAGMA [SRC].synchronous=OFF");
+            m_sourceHasSamples = SampleIdentification::tableExists(m_destination, "SRC");
             m_transaction.emplace(m_destination);
             m_nextId = 0;
             // Rows left under an ID can only be found up to the largest ID in use.
@@ -173,7 +178,8 @@ std::int32_t RecordCopy::copy(std::int32_t id)
                     m_destination.execute("DELETE FROM [main].[" + table + "] WHERE [ID]=?", {Value(newId)});
             for (const QString& table : Tables())
                 m_destination.execute(tableCopy(table), {Value(newId), Value(id)});
-            SampleIdentification::copy(m_destination, "SRC", id, newId);
+            if (m_sourceHasSamples)
+                SampleIdentification::copy(m_destination, "SRC", id, newId);
         });
     } catch (...) {
         // The record goes as a whole; the ones before it stay.

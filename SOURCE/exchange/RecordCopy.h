@@ -78,4 +78,5 @@ private:
     std::int64_t m_nextId = 0;          // 0: to be read from the destination
     std::int64_t m_leftOversUpTo = 0;   // no left-over rows above this ID
     QHash<QString, QString> m_tables;   // the copy statement of each table
+    bool m_sourceHasSamples = false;    // the source has the sample fields' table
 };

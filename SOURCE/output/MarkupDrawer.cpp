@@ -68,9 +68,10 @@ double MarkupDrawer::drawRun(DrawingSurface& surface, const MarkupRun& run, doub
 void MarkupDrawer::draw(DrawingSurface& surface, MarkupFonts& fonts, double x, double y, const QString& text,
                         int halign, int valign, int angle)
 {
+    // Nearly every text is drawn unturned.
     const double a = angle * 0.017453292;
-    const double cosA = std::cos(a);
-    const double sinA = std::sin(a);
+    const double cosA = angle == 0 ? 1.0 : std::cos(a);
+    const double sinA = angle == 0 ? 0.0 : std::sin(a);
     fonts.capture(surface.font());
     // Most texts (numbers in table cells) carry no markup at all.
     const QString plain = text.contains('{') ? TextMarkup::plainText(text) : text;

@@ -24,30 +24,40 @@ QString PainterSurface::shownText(const QString& text, const QString& fontName)
     return greek ? SymbolEncoding::toGreek(text) : text;
 }
 
-const PainterSurface::Realised& PainterSurface::realise(const SurfaceFont& font) const
+PainterSurface::Realised& PainterSurface::realise(const SurfaceFont& font) const
 {
-    for (const Realised& known : m_realised)
+    for (Realised& known : m_realised)
         if (known.font == font)
             return known;
     if (m_realised.size() >= 16)
         m_realised.clear();
     const QFont qfont = toQFont(font);
-    m_realised.push_back({font, qfont, QFontMetricsF(qfont, &device())});
+    m_realised.push_back({font, qfont, QFontMetricsF(qfont, &device()), {}, {}, 0});
     return m_realised.back();
+}
+
+double PainterSurface::textAdvance(Realised& realised, const QString& text) const
+{
+    if (text == realised.lastText)
+        return realised.lastWidth;
+    realised.lastText = text;
+    if (const auto known = realised.widths.find(text); known != realised.widths.end())
+        return realised.lastWidth = known->second;
+    // A page's texts are few; a long run of different ones starts afresh.
+    if (realised.widths.size() >= 4096)
+        realised.widths.clear();
+    realised.lastWidth = realised.metrics.horizontalAdvance(shownText(text, realised.font.name));
+    realised.widths.emplace(text, realised.lastWidth);
+    return realised.lastWidth;
 }
 
 QSizeF PainterSurface::measureMm(const QString& text, const SurfaceFont& font) const
 {
-    const QFontMetricsF& metrics = realise(font).metrics;
-    const double height = metrics.height() / pixelsPerMmY();
+    Realised& realised = realise(font);
+    const double height = realised.metrics.height() / pixelsPerMmY();
     if (text.isEmpty())
         return {0, height};
-    if (m_lastWidth < 0 || text != m_lastText || !(font == m_lastFont)) {
-        m_lastWidth = metrics.horizontalAdvance(shownText(text, font.name));
-        m_lastText = text;
-        m_lastFont = font;
-    }
-    return {m_lastWidth / pixelsPerMmX(), height};
+    return {textAdvance(realised, text) / pixelsPerMmX(), height};
 }
 
 QPainter& PainterSurface::preparedPainter(const Pen& pen, const QColor& fill)

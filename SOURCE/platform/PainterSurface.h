@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <unordered_map>
 #include <vector>
 
 class QPaintDevice;
@@ -34,20 +35,37 @@ protected:
     void drawRotatedText(QPointF pixel, const QString& text, const LogFont& font, const QColor& color) override;
 
 private:
+    // The texts are short (numbers, captions): a plain FNV-1a over their
+    // characters hashes them in a fraction of the general string hash.
+    struct TextHash {
+        std::size_t operator()(const QString& text) const noexcept
+        {
+            std::size_t hash = 14695981039346656037ull;
+            for (const QChar c : text)
+                hash = (hash ^ c.unicode()) * 1099511628211ull;
+            return hash;
+        }
+    };
     // The toolkit font and its metrics on this device, kept for the few
     // fonts a page uses: building them is the costly part of every text.
+    // With them the widths of the texts measured in that font (in device
+    // pixels): a page measures the same texts over and over (the header
+    // and footer on every sheet, a table's repeating values, a text for
+    // its alignment and again as it is printed). A width belongs to its
+    // font and goes with it.
     struct Realised {
         SurfaceFont font;
         QFont qfont;
         QFontMetricsF metrics;
+        std::unordered_map<QString, double, TextHash> widths;
+        // The text measured last, looked up without hashing: a text is
+        // measured for its alignment and again as it is printed.
+        QString lastText;
+        double lastWidth = 0;
     };
-    const Realised& realise(const SurfaceFont& font) const;
+    Realised& realise(const SurfaceFont& font) const;
+    double textAdvance(Realised& realised, const QString& text) const;
     mutable std::vector<Realised> m_realised;
-    // The last width measured: a text is often measured for its alignment
-    // and then again as it is printed.
-    mutable QString m_lastText;
-    mutable SurfaceFont m_lastFont;
-    mutable double m_lastWidth = -1;
 
     QPointF toPixels(QPointF mm) const { return {mm.x() * pixelsPerMmX(), mm.y() * pixelsPerMmY()}; }
     QPainter& preparedPainter(const Pen& pen, const QColor& fill);
