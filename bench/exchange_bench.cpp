@@ -64,6 +64,8 @@ void floorCopy(const QString& source, const QString& destination)
     Connection to;
     to.open(Connection::connectionString(destination));
     to.execute("ATTACH DATABASE ? AS [SRC]", {Value(source)});
+    // Only read, as in the program: no super-journal at the commit.
+    to.execute("PRAGMA [SRC].synchronous=OFF");
     Transaction transaction(to);
     Value offset(0);
     {
