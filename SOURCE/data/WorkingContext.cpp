@@ -3,6 +3,7 @@
 #include "DialogService.h"
 #include "ErrorHandler.h"
 #include "FileSystem.h"
+#include "OtherUsers.h"
 #include "ProgramLayout.h"
 #include "Recordset.h"
 #include "RuntimeError.h"
@@ -145,6 +146,20 @@ void WorkingContext::readHandOver(bool& found)
     m_projekt = admin.Field("PROJEKT").toText();
     m_bearbeiter = admin.Field("BEARBEITER").toText();
     admin.Close();
+}
+
+QString WorkingContext::projectToolTip() const
+{
+    if (m_otherUsers.isEmpty())
+        return m_bearbeiter;
+    return m_bearbeiter + "\n" + text("Außerdem angemeldet: ", "Also signed in: ") + m_otherUsers.join(", ");
+}
+
+QString WorkingContext::otherUsersMessage() const
+{
+    return text("Im Projekt " + m_projekt + " sind außerdem mit " + ProgramTitle + " angemeldet:\n",
+                "Also signed in to project " + m_projekt + " with " + ProgramTitle + ":\n")
+           + m_otherUsers.join(", ");
 }
 
 void WorkingContext::copyProjectDatabase(const QString& workingCopy)
@@ -293,6 +308,10 @@ WorkingContext::StartResult WorkingContext::start(StartupView& view)
                          ".mdb dosn't exist!\nTerravis has to be installed again!"));
             return StartResult::Ended;
         }
+        if (handler.step([&] {
+                m_otherUsers = OtherUsers::inProject(m_cnnARCHIV, BENUTZER(), ProgramTitle, m_projektspfad, m_projekt);
+            }) == ErrorHandler::Cancelled)
+            return abandon;
     }
 
     // A second run for the same user would share the working copy: it
@@ -310,7 +329,7 @@ WorkingContext::StartResult WorkingContext::start(StartupView& view)
     const ErrorHandler::Outcome completed = handler.run({
         [&] {
             view.setPanel(1, shortenedPath(m_projektspfad) + "/", m_projektspfad);
-            view.setPanel(2, m_projekt, m_bearbeiter);
+            view.setPanel(2, m_projekt, projectToolTip());
             view.setPanel(4, ProgramTitle, ProductName);
         },
         [&] { removeCompactedCopy(); },

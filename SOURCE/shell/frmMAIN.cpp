@@ -390,15 +390,20 @@ bool frmMAIN::startUp()
         m_ended = true;
         return false;
     }
+    // The start screen is in place before the window shows: the window's
+    // first paint is the start screen, not an empty frame painted again.
+    if (result == WorkingContext::StartResult::Started) {
+        ErrorHandler handler(WorkingContext::ProgramTitle);
+        handler.step([&] { loadStartScreen(); });
+    }
     // Without a window manager (a bare X server) maximising does nothing:
     // the window takes the screen's free area itself first.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     showMaximized();
-    if (result == WorkingContext::StartResult::Started) {
-        ErrorHandler handler(WorkingContext::ProgramTitle);
-        handler.step([&] { loadStartScreen(); });
-    }
+    if (result == WorkingContext::StartResult::Started && !m_context.otherUsers().isEmpty())
+        DialogService::instance().msgBox(m_context.otherUsersMessage(), Msg::OkOnly | Msg::Information,
+                                         WorkingContext::ProgramTitle);
     return true;
 }
 
@@ -408,7 +413,6 @@ void frmMAIN::loadStartScreen()
     // Maximised and without a control box: it is closed only with the program.
     m_startWindow = m_mdi->addSubWindow(m_mdiAUTOSTART, Qt::SubWindow | Qt::FramelessWindowHint);
     m_startWindow->setObjectName("mdiAUTOSTART_window");
-    EventWait::doEvents();
     m_startWindow->showMaximized();
 }
 
