@@ -140,12 +140,18 @@ void WorkingContext::readHandOver(bool& found)
     if (!found)
         return;
     admin.MoveFirst();
-    admin.Collect("PROG", ProgramTitle);
-    admin.Update();
     m_projektspfad = admin.Field("PROJEKTSPFAD").toText();
     m_projekt = admin.Field("PROJEKT").toText();
     m_bearbeiter = admin.Field("BEARBEITER").toText();
     admin.Close();
+}
+
+void WorkingContext::writeHandOver()
+{
+    Recordset admin(m_cnnARCHIV, "SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?", {Value(BENUTZER())});
+    admin.MoveFirst();
+    admin.Collect("PROG", ProgramTitle);
+    admin.Update();
 }
 
 QString WorkingContext::projectToolTip() const
@@ -325,13 +331,23 @@ WorkingContext::StartResult WorkingContext::start(StartupView& view)
         return StartResult::Ended;
     }
 
-    bool keptInterrupted = false;
-    const ErrorHandler::Outcome completed = handler.run({
-        [&] {
+    if (handler.step([&] {
             view.setPanel(1, shortenedPath(m_projektspfad) + "/", m_projektspfad);
             view.setPanel(2, m_projekt, projectToolTip());
             view.setPanel(4, ProgramTitle, ProductName);
-        },
+        }) == ErrorHandler::Cancelled)
+        return abandon;
+    // The checks that end the program before any window shows are behind:
+    // the window need not wait for the writes and syncs below.
+    view.showWindow();
+
+    // The row tells the family and the other users of the project that this
+    // user works on it: it is durable (the engine's commit) before the
+    // working copy is made and used.
+    if (!developmentContext() && handler.step([&] { writeHandOver(); }) != ErrorHandler::Succeeded)
+        return StartResult::Ended;
+    bool keptInterrupted = false;
+    const ErrorHandler::Outcome completed = handler.run({
         [&] { removeCompactedCopy(); },
         [&] { keptInterrupted = makeWorkingCopy(); },
         // A kept working copy holds changes the project has not got: closing

@@ -108,6 +108,8 @@ public:
 private:
     QString LAENDEREINSTELLUNG(bool languageName) const;
     void readHandOver(bool& found);
+    // Marks the user's hand-over row with this program, durably.
+    void writeHandOver();
     // Panel 2's tooltip: the responsible person and the other users.
     QString projectToolTip() const;
     // Locks the working copy for this run (a lock file beside it); false

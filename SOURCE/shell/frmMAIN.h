@@ -100,6 +100,9 @@ public:
     // StartupView
     void setEnglish() override;
     void setPanel(int number, const QString& text, const QString& toolTip) override;
+    // Shows the window maximised with the start screen in front, and lets
+    // it paint.
+    void showWindow() override;
 
     // The command of a panel from 8 to 15, run by stbMAIN_PanelClick. A
     // failure that leaves the command is reported titled with the panel's
@@ -145,6 +148,7 @@ private:
     // Sets the window state for the child window that became active.
     void followActiveWindow(QMdiSubWindow* window);
     void loadStartScreen();
+    void showOnScreen();
     bool Form_QueryUnload(UnloadMode mode);
     void Form_Unload();
     void closeByCode(bool returnToFrame);
