@@ -55,8 +55,9 @@ public:
     explicit frmMAIN(const QString& programFolder, SystemEnvironment* environment = nullptr);
     ~frmMAIN() override;
 
-    // Runs start-up and shows the window with the start screen. Returns false
-    // when start-up ended the program at once (a fatal message was shown).
+    // Runs start-up and shows the window with the start screen, then names
+    // the other users signed in to the project, if any. Returns false when
+    // start-up ended the program (a fatal message was shown).
     bool startUp();
 
     WorkingContext& context() override { return m_context; }
