@@ -11,4 +11,7 @@ public:
     virtual void setEnglish() = 0;
     // Sets text and tooltip of status-bar panel number (1 to 15).
     virtual void setPanel(int number, const QString& text, const QString& toolTip) = 0;
+    // Start-up has passed the checks that end the program at once: the
+    // window may show (and paint) while the working copy is being made.
+    virtual void showWindow() {}
 };

@@ -3,6 +3,7 @@
 #include "DialogService.h"
 #include "ErrorHandler.h"
 #include "FileSystem.h"
+#include "OtherUsers.h"
 #include "ProgramLayout.h"
 #include "ProjectFingerprint.h"
 #include "Recordset.h"
@@ -146,12 +147,32 @@ void WorkingContext::readHandOver(bool& found)
     if (!found)
         return;
     admin.MoveFirst();
-    admin.Collect("PROG", ProgramTitle);
-    admin.Update();
     m_projektspfad = admin.Field("PROJEKTSPFAD").toText();
     m_projekt = admin.Field("PROJEKT").toText();
     m_bearbeiter = admin.Field("BEARBEITER").toText();
     admin.Close();
+}
+
+void WorkingContext::writeHandOver()
+{
+    Recordset admin(m_cnnARCHIV, "SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?", {Value(BENUTZER())});
+    admin.MoveFirst();
+    admin.Collect("PROG", ProgramTitle);
+    admin.Update();
+}
+
+QString WorkingContext::projectToolTip() const
+{
+    if (m_otherUsers.isEmpty())
+        return m_bearbeiter;
+    return m_bearbeiter + "\n" + text("Außerdem angemeldet: ", "Also signed in: ") + m_otherUsers.join(", ");
+}
+
+QString WorkingContext::otherUsersMessage() const
+{
+    return text("Im Projekt " + m_projekt + " sind außerdem mit " + ProgramTitle + " angemeldet:\n",
+                "Also signed in to project " + m_projekt + " with " + ProgramTitle + ":\n")
+           + m_otherUsers.join(", ");
 }
 
 void WorkingContext::copyProjectDatabase(const QString& workingCopy)
@@ -340,6 +361,10 @@ WorkingContext::StartResult WorkingContext::start(StartupView& view)
                          ".mdb dosn't exist!\nTerravis has to be installed again!"));
             return StartResult::Ended;
         }
+        if (handler.step([&] {
+                m_otherUsers = OtherUsers::inProject(m_cnnARCHIV, BENUTZER(), ProgramTitle, m_projektspfad, m_projekt);
+            }) == ErrorHandler::Cancelled)
+            return abandon;
     }
 
     // A second run for the same user would share the working copy: it
@@ -353,13 +378,23 @@ WorkingContext::StartResult WorkingContext::start(StartupView& view)
         return StartResult::Ended;
     }
 
+    if (handler.step([&] {
+            view.setPanel(1, shortenedPath(m_projektspfad) + "/", m_projektspfad);
+            view.setPanel(2, m_projekt, projectToolTip());
+            view.setPanel(4, ProgramTitle, ProductName);
+        }) == ErrorHandler::Cancelled)
+        return abandon;
+    // The checks that end the program before any window shows are behind:
+    // the window need not wait for the writes and syncs below.
+    view.showWindow();
+
+    // The row tells the family and the other users of the project that this
+    // user works on it: it is durable (the engine's commit) before the
+    // working copy is made and used.
+    if (!developmentContext() && handler.step([&] { writeHandOver(); }) != ErrorHandler::Succeeded)
+        return StartResult::Ended;
     bool keptInterrupted = false;
     const ErrorHandler::Outcome completed = handler.run({
-        [&] {
-            view.setPanel(1, shortenedPath(m_projektspfad) + "/", m_projektspfad);
-            view.setPanel(2, m_projekt, m_bearbeiter);
-            view.setPanel(4, ProgramTitle, ProductName);
-        },
         [&] { removeCompactedCopy(); },
         [&] { keptInterrupted = makeWorkingCopy(); },
         [&] { keptInterrupted ? takeOverBaseCopy() : makeBaseCopy(); },

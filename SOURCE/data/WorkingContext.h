@@ -11,6 +11,7 @@
 #include "Connection.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QLocale;
@@ -41,6 +42,11 @@ public:
     short SPRACHE() const { return m_sprache; }
     const QString& DEZIMALPUNKT() const { return m_dezimalpunkt; }
     bool EBOINF() const { return false; }
+    // The other users whose hand-over rows name this program and project,
+    // read at start-up; none in the development context.
+    const QStringList& otherUsers() const { return m_otherUsers; }
+    // The message that names them, shown once at start.
+    QString otherUsersMessage() const;
     Connection& cnnX() { return m_cnnX; }
     Connection& cnnX_V() { return m_cnnX_V; }
 
@@ -111,6 +117,10 @@ public:
 private:
     QString LAENDEREINSTELLUNG(bool languageName) const;
     void readHandOver(bool& found);
+    // Marks the user's hand-over row with this program, durably.
+    void writeHandOver();
+    // Panel 2's tooltip: the responsible person and the other users.
+    QString projectToolTip() const;
     // Locks the working copy for this run (a lock file beside it); false
     // when another run for the same user holds it. A lock whose run is gone
     // (it broke off) is taken over.
@@ -135,6 +145,7 @@ private:
     QString m_projekt;
     QString m_projektspfad;
     QString m_bearbeiter;
+    QStringList m_otherUsers;
     short m_sprache = German;
     QString m_dezimalpunkt = QStringLiteral(",");
     Connection m_cnnARCHIV;

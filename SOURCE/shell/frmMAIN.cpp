@@ -392,19 +392,39 @@ bool frmMAIN::startUp()
 {
     const WorkingContext::StartResult result = m_context.start(*this);
     if (result == WorkingContext::StartResult::Ended) {
+        // The hand-over could not be written once the window showed.
+        hide();
         m_ended = true;
         return false;
     }
+    // Start-up abandoned before the window showed: the window as far as it was built.
+    if (!isVisible())
+        showOnScreen();
+    if (result == WorkingContext::StartResult::Started && !m_context.otherUsers().isEmpty())
+        DialogService::instance().msgBox(m_context.otherUsersMessage(), Msg::OkOnly | Msg::Information,
+                                         WorkingContext::ProgramTitle);
+    return true;
+}
+
+void frmMAIN::showWindow()
+{
+    // The start screen is in place before the window shows: the window's
+    // first paint is the start screen, not an empty frame painted again.
+    ErrorHandler handler(WorkingContext::ProgramTitle);
+    handler.step([&] { loadStartScreen(); });
+    showOnScreen();
+    // Painted now, while the working copy is made; the user's input waits
+    // until start-up has ended.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void frmMAIN::showOnScreen()
+{
     // Without a window manager (a bare X server) maximising does nothing:
     // the window takes the screen's free area itself first.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     showMaximized();
-    if (result == WorkingContext::StartResult::Started) {
-        ErrorHandler handler(WorkingContext::ProgramTitle);
-        handler.step([&] { loadStartScreen(); });
-    }
-    return true;
 }
 
 void frmMAIN::loadStartScreen()
@@ -413,7 +433,6 @@ void frmMAIN::loadStartScreen()
     // Maximised and without a control box: it is closed only with the program.
     m_startWindow = m_mdi->addSubWindow(m_mdiAUTOSTART, Qt::SubWindow | Qt::FramelessWindowHint);
     m_startWindow->setObjectName("mdiAUTOSTART_window");
-    EventWait::doEvents();
     m_startWindow->showMaximized();
 }
 

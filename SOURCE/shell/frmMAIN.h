@@ -55,8 +55,9 @@ public:
     explicit frmMAIN(const QString& programFolder, SystemEnvironment* environment = nullptr);
     ~frmMAIN() override;
 
-    // Runs start-up and shows the window with the start screen. Returns false
-    // when start-up ended the program at once (a fatal message was shown).
+    // Runs start-up and shows the window with the start screen, then names
+    // the other users signed in to the project, if any. Returns false when
+    // start-up ended the program (a fatal message was shown).
     bool startUp();
 
     WorkingContext& context() override { return m_context; }
@@ -100,6 +101,9 @@ public:
     // StartupView
     void setEnglish() override;
     void setPanel(int number, const QString& text, const QString& toolTip) override;
+    // Shows the window maximised with the start screen in front, and lets
+    // it paint.
+    void showWindow() override;
 
     // The command of a panel from 8 to 15, run by stbMAIN_PanelClick. A
     // failure that leaves the command is reported titled with the panel's
@@ -150,6 +154,7 @@ private:
     // Sets the window state for the child window that became active.
     void followActiveWindow(QMdiSubWindow* window);
     void loadStartScreen();
+    void showOnScreen();
     bool Form_QueryUnload(UnloadMode mode);
     void Form_Unload();
     void closeByCode(bool returnToFrame);
