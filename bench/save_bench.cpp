@@ -21,7 +21,7 @@
 namespace {
 constexpr int Records = 1000;
 constexpr int Specimens = 10;
-constexpr int Turns = 7;
+constexpr int TurnsTaken = 7;
 
 void writeProject(const QString& path)
 {
@@ -98,20 +98,20 @@ BENCHMARK(save)
     const double megabytes = FileSystem::fileSize(read) / 1e6;
 
     double ours = 1e300, floor = 1e300;
-    for (int turn = 0; turn < Turns; ++turn) {
+    for (int turn = 0; turn < TurnsTaken; ++turn) {
         lay(context, files, read, mine10);
         ours = std::min(ours, saved(context));
         QFile::remove(copied);
         floor = std::min(floor, bestMilliseconds([&] { FileSystem::copyFile(mine10, copied, true); }, 1));
     }
     std::printf("save, project unchanged since the start, 10 of %d records changed (%.1f MB), best of %d\n", Records,
-                megabytes, Turns);
+                megabytes, TurnsTaken);
     std::printf("  Speichern:                             %8.1f ms\n", ours);
     std::printf("  floor (copying the file):              %8.1f ms\n", floor);
     std::printf("  ratio:                                 %8.2f\n", ours / floor);
 
     double merged = 1e300, imported = 1e300;
-    for (int turn = 0; turn < Turns; ++turn) {
+    for (int turn = 0; turn < TurnsTaken; ++turn) {
         lay(context, files, theirs, mine100);
         merged = std::min(merged, saved(context));
         Connection::deleteDatabase(copied);
@@ -128,7 +128,7 @@ BENCHMARK(save)
     }
     std::printf("merge of 100 changed records of %d specimens into a project of %d records, another record "
                 "changed there, best of %d\n",
-                Specimens, Records, Turns);
+                Specimens, Records, TurnsTaken);
     std::printf("  Speichern (merge):                     %8.1f ms\n", merged);
     std::printf("  floor (importing them with RecordCopy): %7.1f ms\n", imported);
     std::printf("  ratio:                                 %8.2f\n", merged / imported);
