@@ -1,7 +1,9 @@
 // The grid and text-box transfers of the data access object (DFTF, DTFF,
 // DFTT, DTFT and their all-rows twins) between E2 / VALDOR_V1 and a grid.
 #include "DataCommand.h"
+#include "ErrorHandler.h"
 #include "QtGridWidget.h"
+#include "RuntimeError.h"
 #include "Schema.h"
 #include "ScriptedDialogService.h"
 #include "TestEnvironment.h"
@@ -190,6 +192,55 @@ private slots:
         QVERIFY(load(*data));
         QCOMPARE(m_grid->Rows(), 6);
         QCOMPARE(gridColumn(1), (QStringList{"C0", "C1", "C2", "x", "x"}));
+    }
+
+    // The grid shows each kind of column's values as the selection's result
+    // set reads them.
+    void loadingShowsWhatTheSelectionReads_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("whole number as m1") << "M1" << "3";
+        QTest::newRow("fraction as m1") << "M1" << "0.1";
+        QTest::newRow("running number") << "I1" << "7";
+        QTest::newRow("container of digits") << "CONT" << "'007'";
+        QTest::newRow("Null") << "M1" << "NULL";
+    }
+
+    void loadingShowsWhatTheSelectionReads()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        addSpecimen(0, "C0", Value(1.0f));
+        db().execute("UPDATE [E2] SET [" + column + "]=" + stored + " WHERE [ID]=5");
+        auto data = onE2();
+        Recordset selected = data->DT(column, "I1");
+        const QString expected = selected.Field(0).isNull() ? "keep" : selected.Field(0).toText();
+        const QString statement = data->lastStatement();
+        fillGrid({{"keep", "keep", "keep"}});
+        QVERIFY(data->DTFF(column, *m_grid, "1", "I1"));
+        QCOMPARE(gridColumn(1), QStringList{expected});
+        QCOMPARE(data->lastStatement(), statement);
+    }
+
+    void aNumberBeyondItsColumnIsReportedAsTheSelectionReportsIt()
+    {
+        addSpecimen(0, "C0", Value(1.0f));
+        db().execute("UPDATE [E2] SET [M1]=1e300 WHERE [ID]=5");
+        auto data = onE2();
+        QString expected;
+        try {
+            data->DT("M1", "I1");
+            QFAIL("the selection read a number beyond its column");
+        } catch (const RuntimeError& error) {
+            expected = ErrorHandler::message(ErrorHandler::English, error.number(), error.description());
+        }
+        fillGrid({{"0", "keep", "keep"}});
+        m_dialogs->answer(Msg::Ok);
+        QVERIFY(!data->DTFF("M1", *m_grid, "2", "I1"));
+        QCOMPARE(m_dialogs->messageTexts().size(), 1);
+        QVERIFY(m_dialogs->messageTexts().front().endsWith(expected));
+        QCOMPARE(gridColumn(2), QStringList{"keep"});
     }
 
     void loadingAfterARowStartsBelowIt()

@@ -260,6 +260,24 @@ Recordset clsDATEN::DT(const QString& SPV, const QString& SPI1, const Key& SPI1W
     return open(query);
 }
 
+// The value column of the rows DT selects, in its order: the same statement,
+// read once without the result set's copies of the other columns and the
+// rows' identities.
+std::vector<Value> clsDATEN::columnValues(const QString& SPV, const KeyPairs& keys)
+{
+    const Query query = selection(m_binding, SPV, keys);
+    report(query);
+    Statement statement = connection().prepare(query.sql);
+    statement.bind(query.parameters);
+    const QString table = statement.originTable(0);
+    const std::optional<ColumnType> type =
+        table.isEmpty() ? std::nullopt : Schema::columnType(table, statement.originColumn(0));
+    std::vector<Value> values;
+    while (statement.step())
+        values.push_back(statement.value(0, type));
+    return values;
+}
+
 // ---------------------------------------------------------------- column routines
 
 bool clsDATEN::SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values, const KeyPairs& selected)
@@ -682,8 +700,8 @@ bool clsDATEN::DTFF(const QString& SPV, Grid& msgFLX, const QString& SPNR, const
 {
     try {
         const int col = gridColumn(msgFLX, SPNR);
-        Recordset rows = DT(SPV, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4);
-        if (rows.IsEOF()) {
+        const std::vector<Value> values = columnValues(SPV, keyPairs(SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, {}));
+        if (values.empty()) {
             msgFLX.setBackColor(msgFLX.BackColorFixed());
             msgFLX.setEnabled(false);
             return true;
@@ -691,15 +709,15 @@ bool clsDATEN::DTFF(const QString& SPV, Grid& msgFLX, const QString& SPNR, const
         msgFLX.setBackColor(Grid::WindowBackground);
         msgFLX.setEnabled(true);
         const int first = ZNR <= msgFLX.FixedRows() ? msgFLX.FixedRows() : ZNR + 1;
-        const int count = rows.RecordCount();
+        const int count = int(values.size());
         GridUpdate update(msgFLX);
         if (msgFLX.Rows() - first < count)
             msgFLX.setRows(first + count);
         int r = first;
-        for (rows.MoveFirst(); !rows.IsEOF(); rows.MoveNext(), ++r) {
-            const Value value = rows.Field(0);
+        for (const Value& value : values) {
             if (!value.isNull())
                 msgFLX.setTextMatrix(r, col, value.toText());
+            ++r;
             letEventsRun();
         }
         return true;

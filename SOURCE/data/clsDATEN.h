@@ -226,6 +226,7 @@ private:
                                     const Key& SPI4W);
     void report(const Query& query);
     Recordset open(const Query& query);
+    std::vector<Value> columnValues(const QString& SPV, const KeyPairs& keys);
 
     bool SPALTESCHREIBEN(const QString& SPV, std::span<const Value> values, const KeyPairs& selected);
     // SPALTESCHREIBEN that throws; m_element tells the value that failed.
