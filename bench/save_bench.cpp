@@ -21,7 +21,7 @@
 namespace {
 constexpr int Records = 1000;
 constexpr int Specimens = 10;
-constexpr int Turns = 7;
+constexpr int Rounds = 7;
 
 void writeProject(const QString& path)
 {
@@ -48,10 +48,8 @@ void writeProject(const QString& path)
 }
 
 // Every specimen of the records from first on, count of them, changed.
-void changeRecords(const QString& path, int first, int count)
+void changeRecords(Connection& db, int first, int count)
 {
-    Connection db;
-    db.open(Connection::connectionString(path));
     db.execute("UPDATE [E2] SET [M1]=[M1]+1 WHERE [ID] BETWEEN ? AND ?", {Value(first), Value(first + count - 1)});
 }
 
@@ -59,17 +57,21 @@ struct Files {
     QString project, workingCopy, base;
 };
 
-// The project, the working copy and the base as a run finds them at its save.
-void lay(WorkingContext& context, const Files& files, const QString& project, const QString& workingCopy)
+// The project, the working copy and the base as a run finds them at its
+// save: the working copy made from the project as it was read, and count
+// records changed in it from the first on, through the run's connection.
+void lay(WorkingContext& context, const Files& files, const QString& project, int count)
 {
     context.cnnX().close();
     for (const QString& path : {files.project, files.workingCopy, files.base})
         Connection::deleteDatabase(path);
     QFile::copy(project, files.project);
-    QFile::copy(workingCopy, files.workingCopy);
+    QFile::copy(files.project + ".read", files.workingCopy);
     QFile::copy(files.project + ".read", files.base);
     context.startUnattended(files.project, files.workingCopy, QLocale(QLocale::German), "BENCH");
     context.setBaseFingerprint(ProjectFingerprint::ofFile(files.base));
+    context.changedRecords().start(context.cnnX());
+    changeRecords(context.cnnX(), 1, count);
 }
 
 double saved(WorkingContext& context)
@@ -92,27 +94,32 @@ BENCHMARK(save)
     writeProject(read);
     for (const QString& path : {theirs, mine10, mine100})
         QFile::copy(read, path);
-    changeRecords(theirs, Records, 1);
-    changeRecords(mine10, 1, 10);
-    changeRecords(mine100, 1, 100);
+    const auto change = [](const QString& path, int first, int count) {
+        Connection db;
+        db.open(Connection::connectionString(path));
+        changeRecords(db, first, count);
+    };
+    change(theirs, Records, 1);
+    change(mine10, 1, 10);
+    change(mine100, 1, 100);
     const double megabytes = FileSystem::fileSize(read) / 1e6;
 
     double ours = 1e300, floor = 1e300;
-    for (int turn = 0; turn < Turns; ++turn) {
-        lay(context, files, read, mine10);
+    for (int turn = 0; turn < Rounds; ++turn) {
+        lay(context, files, read, 10);
         ours = std::min(ours, saved(context));
         QFile::remove(copied);
         floor = std::min(floor, bestMilliseconds([&] { FileSystem::copyFile(mine10, copied, true); }, 1));
     }
     std::printf("save, project unchanged since the start, 10 of %d records changed (%.1f MB), best of %d\n", Records,
-                megabytes, Turns);
+                megabytes, Rounds);
     std::printf("  Speichern:                             %8.1f ms\n", ours);
     std::printf("  floor (copying the file):              %8.1f ms\n", floor);
     std::printf("  ratio:                                 %8.2f\n", ours / floor);
 
     double merged = 1e300, imported = 1e300;
-    for (int turn = 0; turn < Turns; ++turn) {
-        lay(context, files, theirs, mine100);
+    for (int turn = 0; turn < Rounds; ++turn) {
+        lay(context, files, theirs, 100);
         merged = std::min(merged, saved(context));
         Connection::deleteDatabase(copied);
         QFile::copy(read, copied);
@@ -128,7 +135,7 @@ BENCHMARK(save)
     }
     std::printf("merge of 100 changed records of %d specimens into a project of %d records, another record "
                 "changed there, best of %d\n",
-                Specimens, Records, Turns);
+                Specimens, Records, Rounds);
     std::printf("  Speichern (merge):                     %8.1f ms\n", merged);
     std::printf("  floor (importing them with RecordCopy): %7.1f ms\n", imported);
     std::printf("  ratio:                                 %8.2f\n", merged / imported);

@@ -73,9 +73,11 @@ void RecordMerge::prepareTables()
     }
 }
 
-bool RecordMerge::run(bool theirsUnchanged)
+bool RecordMerge::run(bool theirsUnchanged, const std::optional<QList<qint64>>& logged)
 {
     prepareTables();
+    if (logged && (theirsUnchanged || sameOutsideRecords()))
+        return runFor(*logged, theirsUnchanged);
     const Masks mine = changes(Mine, Base);
     const Masks theirs = theirsUnchanged ? Masks() : changes(Project, Base);
     QList<qint64> ids = mine.keys();
@@ -88,6 +90,52 @@ bool RecordMerge::run(bool theirsUnchanged)
             return false;
     if (m_tookMine && m_tookTheirs)
         markNotCurrent(0);
+    return true;
+}
+
+bool RecordMerge::runFor(const QList<qint64>& ids, bool theirsUnchanged)
+{
+    // The records only they changed are in the project already. Whether
+    // their save changed any record is not looked at: it is taken as one that did.
+    m_copyProjectOver = !theirsUnchanged;
+    m_tookTheirs = !theirsUnchanged;
+    for (const qint64 id : ids) {
+        const unsigned mine = differing(Mine, Base, id);
+        const unsigned theirs = theirsUnchanged ? 0u : differing(Project, Base, id);
+        if (mine == 0)
+            continue;   // changed and changed back
+        if (!mergeRecord(id, mine, theirs))
+            return false;
+    }
+    if (m_tookMine && m_tookTheirs)
+        markNotCurrent(0);
+    return true;
+}
+
+bool RecordMerge::sameOutsideRecords()
+{
+    const QString schema = "SELECT type,name,tbl_name,sql FROM [%1].sqlite_master";
+    Statement tables = m_db.prepare("SELECT EXISTS (" + schema.arg(Mine) + " EXCEPT " + schema.arg(Project)
+                                    + ") OR EXISTS (" + schema.arg(Project) + " EXCEPT " + schema.arg(Mine) + ")");
+    if (!tables.step() || tables.integer(0) != 0)
+        return false;
+    QStringList others;
+    for (Statement names = m_db.prepare("SELECT name FROM [main].sqlite_master WHERE type='table'"); names.step();)
+        if (!m_tables.contains(names.value(0, ColumnType::Text).toText()))
+            others << names.value(0, ColumnType::Text).toText();
+    for (const QString& table : others) {
+        // Compared as they are stored: a change of case is a change.
+        QStringList columns;
+        Statement info = m_db.prepare("SELECT name FROM pragma_table_info(?1, 'main')");
+        info.bind(1, Value(table));
+        while (info.step())
+            columns << "[" + info.value(0, ColumnType::Text).toText() + "] COLLATE BINARY";
+        const QString a = "SELECT " + columns.join(",") + " FROM [" + Mine + "].[" + table + "]";
+        const QString b = "SELECT " + columns.join(",") + " FROM [" + Project + "].[" + table + "]";
+        Statement rows = m_db.prepare("SELECT EXISTS (" + a + " EXCEPT " + b + ") OR EXISTS (" + b + " EXCEPT " + a + ")");
+        if (!rows.step() || rows.integer(0) != 0)
+            return false;
+    }
     return true;
 }
 
