@@ -24,6 +24,25 @@ void ChangedRecords::start(Connection& connection)
     m_started = false;
     connection.execute("CREATE TEMP TABLE IF NOT EXISTS [" + Log + "] ([ID] INTEGER NOT NULL PRIMARY KEY)");
     connection.execute("DELETE FROM temp.[" + Log + "]");
+    if (!triggersComplete(connection))
+        makeTriggers(connection);
+    m_schemaVersion = pragma(connection, "main.schema_version");
+    m_dataVersion = pragma(connection, "main.data_version");
+    m_started = true;
+}
+
+bool ChangedRecords::triggersComplete(Connection& connection)
+{
+    int tables = 0;
+    for (const QString& table : recordTables())
+        tables += hasTable(connection, "main", table) ? 1 : 0;
+    Statement triggers = connection.prepare("SELECT COUNT(*) FROM temp.sqlite_master WHERE type='trigger' AND name GLOB ?");
+    triggers.bind(1, Value(Log + "_*"));
+    return triggers.step() && triggers.integer(0) == 3 * tables;
+}
+
+void ChangedRecords::makeTriggers(Connection& connection)
+{
     for (const QString& table : recordTables()) {
         // M1 belongs to the pseudo-record 0 as a whole.
         const QString newId = table == "M1" ? QStringLiteral("0") : QStringLiteral("NEW.[ID]");
@@ -40,9 +59,6 @@ void ChangedRecords::start(Connection& connection)
                            + logged + newId + "); END");
         connection.execute("CREATE TEMP TRIGGER [" + name + "_DELETE] AFTER DELETE" + on + logged + oldId + "); END");
     }
-    m_schemaVersion = pragma(connection, "main.schema_version");
-    m_dataVersion = pragma(connection, "main.data_version");
-    m_started = true;
 }
 
 std::optional<QList<qint64>> ChangedRecords::records(Connection& connection)

@@ -27,6 +27,10 @@ public:
     std::optional<QList<qint64>> records(Connection& connection);
 
 private:
+    // Whether every record table has its three triggers (a save may have
+    // added the table of sample fields).
+    static bool triggersComplete(Connection& connection);
+    static void makeTriggers(Connection& connection);
     static qint64 pragma(Connection& connection, const char* name);
 
     bool m_started = false;

@@ -9,6 +9,8 @@ namespace {
 const QString Project = QStringLiteral("main");
 const QString Mine = QStringLiteral("MINE");
 const QString Base = QStringLiteral("BASIS");
+// The IDs of the records a merge looks at, when not all (a table of the connection).
+const QString Logged = QStringLiteral("VALDOR_DATENSAETZE");
 // The table that belongs to the pseudo-record 0 as a whole.
 const QString Multiple = QStringLiteral("M1");
 constexpr int CodeLength = 8;
@@ -99,17 +101,54 @@ bool RecordMerge::runFor(const QList<qint64>& ids, bool theirsUnchanged)
     // their save changed any record is not looked at: it is taken as one that did.
     m_copyProjectOver = !theirsUnchanged;
     m_tookTheirs = !theirsUnchanged;
+    m_db.execute("CREATE TEMP TABLE IF NOT EXISTS [" + Logged + "] ([ID] INTEGER PRIMARY KEY)");
+    m_db.execute("DELETE FROM temp.[" + Logged + "]");
+    Statement insert = m_db.prepare("INSERT INTO temp.[" + Logged + "] VALUES (?)");
     for (const qint64 id : ids) {
-        const unsigned mine = differing(Mine, Base, id);
-        const unsigned theirs = theirsUnchanged ? 0u : differing(Project, Base, id);
-        if (mine == 0)
-            continue;   // changed and changed back
-        if (!mergeRecord(id, mine, theirs))
-            return false;
+        insert.bindInteger(1, id);
+        insert.run();
     }
+    const QString among = " WHERE [ID] IN (SELECT [ID] FROM temp.[" + Logged + "])";
+    const Masks mine = changes(Mine, Base, among);
+    const Masks theirs = theirsUnchanged ? Masks() : changes(Project, Base, among);
+    // Mine alone changed them (or changed them back): taken together, into the
+    // project and the base, or into the project alone when it is copied over both.
+    m_db.execute("DELETE FROM temp.[" + Logged + "]");
+    QList<qint64> rest;
+    for (auto id = mine.keyBegin(); id != mine.keyEnd(); ++id) {
+        if (theirs.contains(*id)) {
+            rest << *id;
+            continue;
+        }
+        insert.bindInteger(1, *id);
+        insert.run();
+        m_tookMine = true;
+    }
+    for (const QString& to : m_copyProjectOver ? QStringList{Project} : QStringList{Project, Base})
+        for (int i = 0; i < m_tables.size(); ++i)
+            copyTables(i, among, to);
+    std::sort(rest.begin(), rest.end());
+    for (const qint64 id : rest)
+        if (!mergeRecord(id, mine.value(id), theirs.value(id)))
+            return false;
     if (m_tookMine && m_tookTheirs)
         markNotCurrent(0);
     return true;
+}
+
+void RecordMerge::copyTables(int table, const QString& among, const QString& to)
+{
+    const QString& name = m_tables[table];
+    const QString& columns = m_columns[table];
+    if (name == Multiple) {
+        Statement whole = m_db.prepare("SELECT 1 FROM temp.[" + Logged + "] WHERE [ID]=0");
+        if (whole.step())
+            copyTable(table, Mine, 0, to, 0);
+        return;
+    }
+    m_db.execute("DELETE FROM [" + to + "].[" + name + "]" + among);
+    m_db.execute("INSERT INTO [" + to + "].[" + name + "] (" + columns + ") SELECT " + columns + " FROM [" + Mine
+                 + "].[" + name + "]" + among + " ORDER BY _rowid_");
 }
 
 bool RecordMerge::sameOutsideRecords()
@@ -139,12 +178,13 @@ bool RecordMerge::sameOutsideRecords()
     return true;
 }
 
-RecordMerge::Masks RecordMerge::changes(const QString& from, const QString& to)
+RecordMerge::Masks RecordMerge::changes(const QString& from, const QString& to, const QString& among)
 {
     Masks masks;
     for (int i = 0; i < m_tables.size(); ++i) {
-        const QString a = "SELECT " + m_compared[i] + " FROM [" + from + "].[" + m_tables[i] + "]";
-        const QString b = "SELECT " + m_compared[i] + " FROM [" + to + "].[" + m_tables[i] + "]";
+        const QString where = m_tables[i] == Multiple ? QString() : among;
+        const QString a = "SELECT " + m_compared[i] + " FROM [" + from + "].[" + m_tables[i] + "]" + where;
+        const QString b = "SELECT " + m_compared[i] + " FROM [" + to + "].[" + m_tables[i] + "]" + where;
         const QString sql = m_tables[i] == Multiple
                               ? "SELECT 0 WHERE EXISTS (" + a + " EXCEPT " + b + ") OR EXISTS (" + b + " EXCEPT " + a + ")"
                               : "SELECT [ID] FROM (" + a + " EXCEPT " + b + ") UNION SELECT [ID] FROM (" + b + " EXCEPT "

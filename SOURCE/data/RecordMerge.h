@@ -70,13 +70,16 @@ private:
     bool sameOutsideRecords();
     // Merges the records I changed, taking theirs as they are.
     bool runFor(const QList<qint64>& ids, bool theirsUnchanged);
-    // The records whose rows differ between two of the files, and in which tables.
-    Masks changes(const QString& from, const QString& to);
+    // The records whose rows differ between two of the files, and in which
+    // tables; among: a condition on the records looked at (M1 is always).
+    Masks changes(const QString& from, const QString& to, const QString& among = {});
     unsigned differing(const QString& from, const QString& to, qint64 id);
     bool exists(const QString& file, qint64 id);
     // Returns false when cancelled.
     bool mergeRecord(qint64 id, unsigned mine, unsigned theirs);
     void takeWhole(const QString& from, qint64 id, const QStringList& into);
+    // The rows of the records named in the temporary table, from mine.
+    void copyTables(int table, const QString& among, const QString& to);
     void copyTable(int table, const QString& from, qint64 fromId, const QString& to, qint64 toId);
     // Mine stored as a new record beside theirs, under the code given.
     void keepBoth(qint64 id, const QString& code);
