@@ -1,6 +1,8 @@
 // Saving a project of 1,000 records of 10 specimens (with their results):
 // - nobody else saved since the start, 10 records changed: "Speichern"
-//   against the floor, copying the working copy's file as the save once did;
+//   against the floor, the save as it once was: the working copy checked
+//   whole (as every save must before it writes) and copied over the project
+//   (written beside it, synced and renamed);
 // - another user saved meanwhile, 100 records changed here: the merge
 //   against importing those 100 records with RecordCopy.
 // Program and floor take turns, each run on fresh copies of the files.
@@ -88,11 +90,10 @@ BENCHMARK(save)
     const Files files{folder + "/VALDOR.mdb", context.XMDBPFAD(), context.baseCopyPath()};
     const QString read = files.project + ".read";   // the project as the run read it
     const QString theirs = files.project + ".theirs";
-    const QString mine10 = files.project + ".mine10";
     const QString mine100 = files.project + ".mine100";
     const QString copied = files.project + ".copied";
     writeProject(read);
-    for (const QString& path : {theirs, mine10, mine100})
+    for (const QString& path : {theirs, mine100})
         QFile::copy(read, path);
     const auto change = [](const QString& path, int first, int count) {
         Connection db;
@@ -100,7 +101,6 @@ BENCHMARK(save)
         changeRecords(db, first, count);
     };
     change(theirs, Records, 1);
-    change(mine10, 1, 10);
     change(mine100, 1, 100);
     const double megabytes = FileSystem::fileSize(read) / 1e6;
 
@@ -108,13 +108,17 @@ BENCHMARK(save)
     for (int turn = 0; turn < Rounds; ++turn) {
         lay(context, files, read, 10);
         ours = std::min(ours, saved(context));
-        QFile::remove(copied);
-        floor = std::min(floor, bestMilliseconds([&] { FileSystem::copyFile(mine10, copied, true); }, 1));
+        lay(context, files, read, 10);
+        floor = std::min(floor, bestMilliseconds([&] {
+            context.checkWorkingCopy();
+            Connection::settle(files.project);
+            FileSystem::copyFile(files.workingCopy, files.project, true);
+        }, 1));
     }
     std::printf("save, project unchanged since the start, 10 of %d records changed (%.1f MB), best of %d\n", Records,
                 megabytes, Rounds);
     std::printf("  Speichern:                             %8.1f ms\n", ours);
-    std::printf("  floor (copying the file):              %8.1f ms\n", floor);
+    std::printf("  floor (checking and copying the file): %8.1f ms\n", floor);
     std::printf("  ratio:                                 %8.2f\n", ours / floor);
 
     double merged = 1e300, imported = 1e300;
