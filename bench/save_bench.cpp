@@ -1,6 +1,8 @@
 // Saving a project of 1,000 records of 10 specimens (with their results):
 // - nobody else saved since the start, 10 records changed: "Speichern"
-//   against the floor, copying the working copy's file as the save once did;
+//   against the floor, the save as it once was: the working copy checked
+//   whole (as every save must before it writes) and copied over the project
+//   (written beside it, synced and renamed);
 // - another user saved meanwhile, 100 records changed here: the merge
 //   against importing those 100 records with RecordCopy.
 // Program and floor take turns, each run on fresh copies of the files.
@@ -21,7 +23,7 @@
 namespace {
 constexpr int Records = 1000;
 constexpr int Specimens = 10;
-constexpr int TurnsTaken = 7;
+constexpr int Rounds = 7;
 
 void writeProject(const QString& path)
 {
@@ -48,10 +50,8 @@ void writeProject(const QString& path)
 }
 
 // Every specimen of the records from first on, count of them, changed.
-void changeRecords(const QString& path, int first, int count)
+void changeRecords(Connection& db, int first, int count)
 {
-    Connection db;
-    db.open(Connection::connectionString(path));
     db.execute("UPDATE [E2] SET [M1]=[M1]+1 WHERE [ID] BETWEEN ? AND ?", {Value(first), Value(first + count - 1)});
 }
 
@@ -59,17 +59,21 @@ struct Files {
     QString project, workingCopy, base;
 };
 
-// The project, the working copy and the base as a run finds them at its save.
-void lay(WorkingContext& context, const Files& files, const QString& project, const QString& workingCopy)
+// The project, the working copy and the base as a run finds them at its
+// save: the working copy made from the project as it was read, and count
+// records changed in it from the first on, through the run's connection.
+void lay(WorkingContext& context, const Files& files, const QString& project, int count)
 {
     context.cnnX().close();
     for (const QString& path : {files.project, files.workingCopy, files.base})
         Connection::deleteDatabase(path);
     QFile::copy(project, files.project);
-    QFile::copy(workingCopy, files.workingCopy);
+    QFile::copy(files.project + ".read", files.workingCopy);
     QFile::copy(files.project + ".read", files.base);
     context.startUnattended(files.project, files.workingCopy, QLocale(QLocale::German), "BENCH");
     context.setBaseFingerprint(ProjectFingerprint::ofFile(files.base));
+    context.changedRecords().start(context.cnnX());
+    changeRecords(context.cnnX(), 1, count);
 }
 
 double saved(WorkingContext& context)
@@ -86,33 +90,40 @@ BENCHMARK(save)
     const Files files{folder + "/VALDOR.mdb", context.XMDBPFAD(), context.baseCopyPath()};
     const QString read = files.project + ".read";   // the project as the run read it
     const QString theirs = files.project + ".theirs";
-    const QString mine10 = files.project + ".mine10";
     const QString mine100 = files.project + ".mine100";
     const QString copied = files.project + ".copied";
     writeProject(read);
-    for (const QString& path : {theirs, mine10, mine100})
+    for (const QString& path : {theirs, mine100})
         QFile::copy(read, path);
-    changeRecords(theirs, Records, 1);
-    changeRecords(mine10, 1, 10);
-    changeRecords(mine100, 1, 100);
+    const auto change = [](const QString& path, int first, int count) {
+        Connection db;
+        db.open(Connection::connectionString(path));
+        changeRecords(db, first, count);
+    };
+    change(theirs, Records, 1);
+    change(mine100, 1, 100);
     const double megabytes = FileSystem::fileSize(read) / 1e6;
 
     double ours = 1e300, floor = 1e300;
-    for (int turn = 0; turn < TurnsTaken; ++turn) {
-        lay(context, files, read, mine10);
+    for (int turn = 0; turn < Rounds; ++turn) {
+        lay(context, files, read, 10);
         ours = std::min(ours, saved(context));
-        QFile::remove(copied);
-        floor = std::min(floor, bestMilliseconds([&] { FileSystem::copyFile(mine10, copied, true); }, 1));
+        lay(context, files, read, 10);
+        floor = std::min(floor, bestMilliseconds([&] {
+            context.checkWorkingCopy();
+            Connection::settle(files.project);
+            FileSystem::copyFile(files.workingCopy, files.project, true);
+        }, 1));
     }
     std::printf("save, project unchanged since the start, 10 of %d records changed (%.1f MB), best of %d\n", Records,
-                megabytes, TurnsTaken);
+                megabytes, Rounds);
     std::printf("  Speichern:                             %8.1f ms\n", ours);
-    std::printf("  floor (copying the file):              %8.1f ms\n", floor);
+    std::printf("  floor (checking and copying the file): %8.1f ms\n", floor);
     std::printf("  ratio:                                 %8.2f\n", ours / floor);
 
     double merged = 1e300, imported = 1e300;
-    for (int turn = 0; turn < TurnsTaken; ++turn) {
-        lay(context, files, theirs, mine100);
+    for (int turn = 0; turn < Rounds; ++turn) {
+        lay(context, files, theirs, 100);
         merged = std::min(merged, saved(context));
         Connection::deleteDatabase(copied);
         QFile::copy(read, copied);
@@ -128,7 +139,7 @@ BENCHMARK(save)
     }
     std::printf("merge of 100 changed records of %d specimens into a project of %d records, another record "
                 "changed there, best of %d\n",
-                Specimens, Records, TurnsTaken);
+                Specimens, Records, Rounds);
     std::printf("  Speichern (merge):                     %8.1f ms\n", merged);
     std::printf("  floor (importing them with RecordCopy): %7.1f ms\n", imported);
     std::printf("  ratio:                                 %8.2f\n", merged / imported);

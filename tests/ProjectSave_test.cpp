@@ -1,7 +1,11 @@
 // Several people on one project: "Speichern" writes the working copy into
 // the project under the project's lock and merges, record by record, what
 // others saved there since the working copy was made.
+#include "Compaction.h"
 #include "Connection.h"
+#include "DataCommand.h"
+#include "RuntimeError.h"
+#include "clsDATEN.h"
 #include "FileSystem.h"
 #include "FrameProgram.h"
 #include "ProjectFingerprint.h"
@@ -473,6 +477,125 @@ private slots:
         users.dialogs.answerChoice(0);
         QVERIFY(save(tester));
         QCOMPARE(rows(users.project(), Codes), "1|B1-3.2|mein\n2|B2-1.5|mein");
+    }
+
+    // The records a save writes are those the run changed, however the
+    // program changed them: each change reaches the project, and after the
+    // save nothing is left to write.
+    void everyKindOfChangeIsSaved_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QList<qint64>>("changed");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("form edit in a data command")
+            << "form" << QList<qint64>{1} << "SELECT [M1] FROM [E2] WHERE [ID]=1 AND [I1]=0" << "123,5";
+        QTest::newRow("record deleted") << "delete" << QList<qint64>{2} << "SELECT [ID] FROM [E1]" << "1";
+        QTest::newRow("record imported from another project")
+            << "import" << QList<qint64>{3} << "SELECT [ID],[KEN] FROM [E1]" << "1|B1-3.2\n2|B2-1.5\n3|S4-0.8";
+        QTest::newRow("a command undone after an earlier one")
+            << "undo" << QList<qint64>{1} << "SELECT [ID],[KOM] FROM [E1] ORDER BY [ID]" << "1|erster Befehl\n2|" + Comment2;
+    }
+    void everyKindOfChangeIsSaved()
+    {
+        QFETCH(QString, change);
+        QFETCH(QList<qint64>, changed);
+        QFETCH(QString, query);
+        QFETCH(QString, expected);
+        TwoUsers users;
+        WorkingContext& tester = started(users, users.tester, users.testerEnvironment);
+        Connection& db = tester.cnnX();
+        if (change == "form") {
+            DataCommand command(db);
+            clsDATEN data(tester);
+            data.setETABELLE("E2");
+            data.setESPIDW(1);
+            QVERIFY(data.DVTS("M1", 123.5f, "I1", 0));
+            command.end();
+        } else if (change == "delete") {
+            Recordset record(db, "SELECT * FROM [E1] WHERE [ID]=2");
+            record.Delete();
+        } else if (change == "import") {
+            Connection source;
+            source.open(Connection::connectionString(users.installation.root() + "/PROJEKTE/"
+                                                     + FrameProgram::SiblingProject + "/VALDOR.mdb"));
+            RecordCopy copy(source, db);
+            QCOMPARE(copy.copy(2), 3);
+            copy.commit();
+        } else {
+            execute(db, "UPDATE [E1] SET [KOM]='erster Befehl' WHERE [ID]=1");
+            try {
+                DataCommand command(db);
+                clsDATEN data(tester);
+                data.setETABELLE("E1");
+                data.setESPIDW(1);
+                QVERIFY(data.DVTT("KOM", "zweiter Befehl"));
+                data.setESPIDW(2);
+                QVERIFY(data.DVTT("KOM", "zweiter Befehl"));
+                // Another statement gets the command's writes into the file before it fails.
+                db.execute("UPDATE [E1] SET [AKT]=[AKT] WHERE [ID]=-1");
+                throw RuntimeError(RuntimeError::PathFileAccessError);
+            } catch (const RuntimeError&) {
+            }
+        }
+        QCOMPARE(tester.changedRecords().records(db), std::optional<QList<qint64>>(changed));
+        QVERIFY(save(tester));
+        QCOMPARE(rows(users.project(), query), expected);
+        QCOMPARE(rows(users.project(), AllRecords), rows(tester.XMDBPFAD(), AllRecords));
+        QCOMPARE(rows(tester.baseCopyPath(), AllRecords), rows(tester.XMDBPFAD(), AllRecords));
+        QCOMPARE(tester.changedRecords().records(db), std::optional<QList<qint64>>(QList<qint64>{}));
+    }
+
+    // A compaction opens the working copy anew: the changes made before it
+    // are saved all the same, merged with what another user saved meanwhile.
+    void compactedWorkingCopyIsSavedWhole()
+    {
+        TwoUsers users;
+        WorkingContext& tester = started(users, users.tester, users.testerEnvironment);
+        WorkingContext& anna = started(users, users.anna, users.annaEnvironment);
+        execute(tester.cnnX(), "UPDATE [E1] SET [KOM]='mein' WHERE [ID]=1");
+        QVERIFY(Compaction(tester, "Komprimieren").KOMPRIMIEREN());
+        QVERIFY(!tester.changedRecords().records(tester.cnnX()));
+        execute(anna.cnnX(), "UPDATE [E1] SET [KOM]='ihr' WHERE [ID]=2");
+        QVERIFY(save(anna));
+        QVERIFY(save(tester));
+        QCOMPARE(rows(users.project(), Codes), "1|B1-3.2|mein\n2|B2-1.5|ihr");
+        QCOMPARE(rows(tester.XMDBPFAD(), AllRecords), rows(users.project(), AllRecords));
+        QCOMPARE(rows(tester.baseCopyPath(), AllRecords), rows(users.project(), AllRecords));
+        // From the save on, the run knows its changes again.
+        execute(tester.cnnX(), "UPDATE [E1] SET [KOM]='wieder mein' WHERE [ID]=1");
+        QCOMPARE(tester.changedRecords().records(tester.cnnX()), std::optional<QList<qint64>>(QList<qint64>{1}));
+        QVERIFY(save(tester));
+        QCOMPARE(rows(users.project(), Codes), "1|B1-3.2|wieder mein\n2|B2-1.5|ihr");
+        QVERIFY(users.dialogs.choices().isEmpty());
+    }
+
+    // A record changed and changed back is no change of mine: what another
+    // user saved in it stays, unasked.
+    void recordChangedBackIsNoChange_data()
+    {
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nobody else saved") << "" << "1|B1-3.2|" + Comment1 + "\n2|B2-1.5|" + Comment2;
+        QTest::newRow("another user changed it") << "UPDATE [E1] SET [KOM]='ihr' WHERE [ID]=1"
+                                                 << "1|B1-3.2|ihr\n2|B2-1.5|" + Comment2;
+    }
+    void recordChangedBackIsNoChange()
+    {
+        QFETCH(QString, theirs);
+        QFETCH(QString, expected);
+        TwoUsers users;
+        WorkingContext& tester = started(users, users.tester, users.testerEnvironment);
+        WorkingContext& anna = started(users, users.anna, users.annaEnvironment);
+        execute(anna.cnnX(), theirs);
+        QVERIFY(save(anna));
+        execute(tester.cnnX(), "UPDATE [E1] SET [KOM]='kurz' WHERE [ID]=1");
+        execute(tester.cnnX(), "UPDATE [E1] SET [KOM]='" + Comment1 + "' WHERE [ID]=1");
+        QVERIFY(save(tester));
+        QCOMPARE(rows(users.project(), Codes), expected);
+        QVERIFY(users.dialogs.choices().isEmpty());
+        QCOMPARE(rows(tester.XMDBPFAD(), AllRecords), rows(users.project(), AllRecords));
+        QCOMPARE(rows(tester.baseCopyPath(), AllRecords), rows(users.project(), AllRecords));
     }
 
     // The base copy lives beside the working copy and goes with it.

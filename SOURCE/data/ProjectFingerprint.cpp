@@ -4,6 +4,7 @@
 #include "RuntimeError.h"
 
 #include <QFile>
+#include <QHashFunctions>
 #include <algorithm>
 #include <array>
 
@@ -13,9 +14,8 @@ namespace {
 // engine version (92-99).
 constexpr std::array<std::pair<qint64, qint64>, 2> CommitFields{{{24, 32}, {92, 100}}};
 constexpr qint64 HeaderEnd = 100;
+constexpr qint64 Block = 1 << 16;
 }
-
-ProjectFingerprint::ProjectFingerprint() : m_hash(QCryptographicHash::Sha1) {}
 
 void ProjectFingerprint::add(const char* data, qint64 size)
 {
@@ -25,18 +25,36 @@ void ProjectFingerprint::add(const char* data, qint64 size)
         for (const auto& [begin, end] : CommitFields)
             for (qint64 at = std::max(begin, m_offset); at < std::min(end, m_offset + count); ++at)
                 header[at - m_offset] = 0;
-        m_hash.addData(header);
+        addBlock(header.constData(), count);
         data += count;
         size -= count;
-        m_offset += count;
     }
-    m_hash.addData(QByteArrayView(data, size));
+    addBlock(data, size);
+}
+
+void ProjectFingerprint::addBlock(const char* data, qint64 size)
+{
+    // The same blocks whatever pieces the bytes come in.
     m_offset += size;
+    if (!m_block.isEmpty()) {
+        const qint64 count = std::min(size, Block - m_block.size());
+        m_block.append(data, count);
+        data += count;
+        size -= count;
+        if (m_block.size() < Block)
+            return;
+        m_hash = qHashBits(m_block.constData(), size_t(Block), m_hash);
+        m_block.clear();
+    }
+    for (; size >= Block; data += Block, size -= Block)
+        m_hash = qHashBits(data, size_t(Block), m_hash);
+    m_block.append(data, size);
 }
 
 QByteArray ProjectFingerprint::result() const
 {
-    return m_hash.result().toHex();
+    const size_t hash = qHashBits(m_block.constData(), size_t(m_block.size()), m_hash);
+    return QByteArray::number(quint64(hash), 16) + "-" + QByteArray::number(m_offset);
 }
 
 QByteArray ProjectFingerprint::ofFile(const QString& path)

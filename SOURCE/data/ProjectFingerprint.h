@@ -1,21 +1,20 @@
 #pragma once
 // ProjectFingerprint: what a project database file holds, as a content hash
 // of its bytes (not its time stamp), so that a save can tell whether anybody
-// wrote to the project since it was read. The fields of the file's header
+// wrote to the project since it was read. It is read at every save, so the
+// hash is a fast one (Qt's hash of bytes, over blocks of a fixed size, the
+// blocks chained); fingerprints are compared within one run only. The fields of the file's header
 // that the engine changes at every commit without changing any content
 // (its change counter, the page count it keeps there and the engine version
 // that wrote it) are left out: the file as a transaction wrote it before its
 // commit and the file after the commit have the same fingerprint.
 #include <QByteArray>
-#include <QCryptographicHash>
 #include <QString>
 
 class Connection;
 
 class ProjectFingerprint {
 public:
-    ProjectFingerprint();
-
     // The file's bytes, in order from its start.
     void add(const char* data, qint64 size);
     QByteArray result() const;
@@ -26,6 +25,9 @@ public:
     static QByteArray of(Connection& connection);
 
 private:
-    QCryptographicHash m_hash;
+    void addBlock(const char* data, qint64 size);
+
+    size_t m_hash = 0;
+    QByteArray m_block;   // the bytes of a block not yet complete
     qint64 m_offset = 0;
 };

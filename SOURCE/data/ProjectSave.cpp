@@ -1,5 +1,6 @@
 #include "ProjectSave.h"
 
+#include "ChangedRecords.h"
 #include "Connection.h"
 #include "DialogService.h"
 #include "FileSystem.h"
@@ -8,6 +9,7 @@
 #include "Transaction.h"
 #include "WorkingContext.h"
 
+#include <memory>
 #include <optional>
 #include <sqlite3.h>
 
@@ -19,6 +21,46 @@ bool isLocked(const RuntimeError& error)
 {
     return (error.number() & 0xff) == SQLITE_BUSY || (error.number() & 0xff) == SQLITE_LOCKED;
 }
+
+using Handle = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
+
+Handle opened(const QString& path, int flags)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    Handle handle(db, &sqlite3_close);
+    if (rc != SQLITE_OK)
+        throw RuntimeError(rc, path + ": " + QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlite3_busy_timeout(db, TimeOutSeconds * 1000);
+    return handle;
+}
+
+// Replaces the database in the file at destination with the committed one
+// of the file at source (the engine's backup, one transaction on the
+// destination), waiting for a commit on the source as long as the connection
+// time-out.
+void copyDatabase(const QString& source, const QString& destination)
+{
+    const Handle from = opened(source, SQLITE_OPEN_READONLY);
+    const Handle to = opened(destination, SQLITE_OPEN_READWRITE);
+    sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
+    if (!backup)
+        throw RuntimeError(sqlite3_extended_errcode(to.get()),
+                           destination + ": " + QString::fromUtf8(sqlite3_errmsg(to.get())));
+    constexpr int Pause = 10;
+    int rc = SQLITE_OK;
+    for (int waited = 0; waited <= TimeOutSeconds * 1000; waited += Pause) {
+        rc = sqlite3_backup_step(backup, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
+            break;
+        sqlite3_sleep(Pause);
+    }
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE)
+        rc = finished;
+    if (rc != SQLITE_OK)
+        throw RuntimeError(rc, destination + ": " + QString::fromUtf8(sqlite3_errstr(rc)));
+}
 }
 
 ProjectSave::ProjectSave(WorkingContext& context, QString title) : m_context(context), m_title(std::move(title)) {}
@@ -28,12 +70,16 @@ bool ProjectSave::save()
     m_context.cnnX().checkNoTransaction();
     // Only a project database the engine can read whole may go into the project.
     m_context.checkWorkingCopy();
+    ChangedRecords& log = m_context.changedRecords();
+    // The records I changed, when the log knows them: only those are compared.
+    std::optional<QList<qint64>> mine = log.records(m_context.cnnX());
     const QString base = m_context.baseCopyPath();
     if (!FileSystem::fileExists(base)) {
         // Without a base nothing tells what others changed: the project as
         // it is now stands for it, and my version of every record wins.
         FileSystem::copyFile(m_context.projectDatabasePath(), base, true);
         m_context.setBaseFingerprint({});
+        mine.reset();
     }
     Connection project;
     project.open(Connection::connectionString(m_context.projectDatabasePath()));
@@ -48,13 +94,14 @@ bool ProjectSave::save()
         reportLocked();
         return false;
     }
+    bool copyProjectOver = false;
     try {
         const bool unchanged = !m_context.baseFingerprint().isEmpty()
                             && ProjectFingerprint::of(project) == m_context.baseFingerprint();
         RecordMerge merge(project, [this](const RecordMerge::Conflict& conflict, QString& code) {
             return ask(conflict, code);
         });
-        if (!merge.run(unchanged)) {
+        if (!merge.run(unchanged, mine)) {
             lock->rollback();
             return false;
         }
@@ -63,13 +110,26 @@ bool ProjectSave::save()
         const QByteArray saved = ProjectFingerprint::of(project);
         lock->commit();
         m_context.setBaseFingerprint(saved);
+        copyProjectOver = merge.copyProjectOver();
     } catch (const RuntimeError& error) {
-        if (!isLocked(error))
+        if (!isLocked(error)) {
+            log.stop();
             throw;
+        }
+        // Rolled back: what the log knew still holds.
         lock.reset();
         reportLocked();
         return false;
     }
+    // Until the working copy and the base hold what was saved, the log cannot tell what differs.
+    log.stop();
+    if (copyProjectOver) {
+        // The records others saved reach the working copy and the base here, as the project holds them.
+        project.close();
+        copyDatabase(m_context.projectDatabasePath(), m_context.XMDBPFAD());
+        copyDatabase(m_context.projectDatabasePath(), base);
+    }
+    log.start(m_context.cnnX());
     return true;
 }
 

@@ -9,6 +9,8 @@ namespace {
 const QString Project = QStringLiteral("main");
 const QString Mine = QStringLiteral("MINE");
 const QString Base = QStringLiteral("BASIS");
+// The IDs of the records a merge looks at, when not all (a table of the connection).
+const QString Logged = QStringLiteral("VALDOR_DATENSAETZE");
 // The table that belongs to the pseudo-record 0 as a whole.
 const QString Multiple = QStringLiteral("M1");
 constexpr int CodeLength = 8;
@@ -73,9 +75,11 @@ void RecordMerge::prepareTables()
     }
 }
 
-bool RecordMerge::run(bool theirsUnchanged)
+bool RecordMerge::run(bool theirsUnchanged, const std::optional<QList<qint64>>& logged)
 {
     prepareTables();
+    if (logged && (theirsUnchanged || sameOutsideRecords()))
+        return runFor(*logged, theirsUnchanged);
     const Masks mine = changes(Mine, Base);
     const Masks theirs = theirsUnchanged ? Masks() : changes(Project, Base);
     QList<qint64> ids = mine.keys();
@@ -91,12 +95,96 @@ bool RecordMerge::run(bool theirsUnchanged)
     return true;
 }
 
-RecordMerge::Masks RecordMerge::changes(const QString& from, const QString& to)
+bool RecordMerge::runFor(const QList<qint64>& ids, bool theirsUnchanged)
+{
+    // The records only they changed are in the project already. Whether
+    // their save changed any record is not looked at: it is taken as one that did.
+    m_copyProjectOver = !theirsUnchanged;
+    m_tookTheirs = !theirsUnchanged;
+    m_db.execute("CREATE TEMP TABLE IF NOT EXISTS [" + Logged + "] ([ID] INTEGER PRIMARY KEY)");
+    m_db.execute("DELETE FROM temp.[" + Logged + "]");
+    Statement insert = m_db.prepare("INSERT INTO temp.[" + Logged + "] VALUES (?)");
+    for (const qint64 id : ids) {
+        insert.bindInteger(1, id);
+        insert.run();
+    }
+    const QString among = " WHERE [ID] IN (SELECT [ID] FROM temp.[" + Logged + "])";
+    const Masks mine = changes(Mine, Base, among);
+    const Masks theirs = theirsUnchanged ? Masks() : changes(Project, Base, among);
+    // Mine alone changed them (or changed them back): taken together, into the
+    // project and the base, or into the project alone when it is copied over both.
+    m_db.execute("DELETE FROM temp.[" + Logged + "]");
+    QList<qint64> rest;
+    for (auto id = mine.keyBegin(); id != mine.keyEnd(); ++id) {
+        if (theirs.contains(*id)) {
+            rest << *id;
+            continue;
+        }
+        insert.bindInteger(1, *id);
+        insert.run();
+        m_tookMine = true;
+    }
+    for (const QString& to : m_copyProjectOver ? QStringList{Project} : QStringList{Project, Base})
+        for (int i = 0; i < m_tables.size(); ++i)
+            copyTables(i, among, to);
+    std::sort(rest.begin(), rest.end());
+    for (const qint64 id : rest)
+        if (!mergeRecord(id, mine.value(id), theirs.value(id)))
+            return false;
+    if (m_tookMine && m_tookTheirs)
+        markNotCurrent(0);
+    return true;
+}
+
+void RecordMerge::copyTables(int table, const QString& among, const QString& to)
+{
+    const QString& name = m_tables[table];
+    const QString& columns = m_columns[table];
+    if (name == Multiple) {
+        Statement whole = m_db.prepare("SELECT 1 FROM temp.[" + Logged + "] WHERE [ID]=0");
+        if (whole.step())
+            copyTable(table, Mine, 0, to, 0);
+        return;
+    }
+    m_db.execute("DELETE FROM [" + to + "].[" + name + "]" + among);
+    m_db.execute("INSERT INTO [" + to + "].[" + name + "] (" + columns + ") SELECT " + columns + " FROM [" + Mine
+                 + "].[" + name + "]" + among + " ORDER BY _rowid_");
+}
+
+bool RecordMerge::sameOutsideRecords()
+{
+    const QString schema = "SELECT type,name,tbl_name,sql FROM [%1].sqlite_master";
+    Statement tables = m_db.prepare("SELECT EXISTS (" + schema.arg(Mine) + " EXCEPT " + schema.arg(Project)
+                                    + ") OR EXISTS (" + schema.arg(Project) + " EXCEPT " + schema.arg(Mine) + ")");
+    if (!tables.step() || tables.integer(0) != 0)
+        return false;
+    QStringList others;
+    for (Statement names = m_db.prepare("SELECT name FROM [main].sqlite_master WHERE type='table'"); names.step();)
+        if (!m_tables.contains(names.value(0, ColumnType::Text).toText()))
+            others << names.value(0, ColumnType::Text).toText();
+    for (const QString& table : others) {
+        // Compared as they are stored: a change of case is a change.
+        QStringList columns;
+        Statement info = m_db.prepare("SELECT name FROM pragma_table_info(?1, 'main')");
+        info.bind(1, Value(table));
+        while (info.step())
+            columns << "[" + info.value(0, ColumnType::Text).toText() + "] COLLATE BINARY";
+        const QString a = "SELECT " + columns.join(",") + " FROM [" + Mine + "].[" + table + "]";
+        const QString b = "SELECT " + columns.join(",") + " FROM [" + Project + "].[" + table + "]";
+        Statement rows = m_db.prepare("SELECT EXISTS (" + a + " EXCEPT " + b + ") OR EXISTS (" + b + " EXCEPT " + a + ")");
+        if (!rows.step() || rows.integer(0) != 0)
+            return false;
+    }
+    return true;
+}
+
+RecordMerge::Masks RecordMerge::changes(const QString& from, const QString& to, const QString& among)
 {
     Masks masks;
     for (int i = 0; i < m_tables.size(); ++i) {
-        const QString a = "SELECT " + m_compared[i] + " FROM [" + from + "].[" + m_tables[i] + "]";
-        const QString b = "SELECT " + m_compared[i] + " FROM [" + to + "].[" + m_tables[i] + "]";
+        const QString where = m_tables[i] == Multiple ? QString() : among;
+        const QString a = "SELECT " + m_compared[i] + " FROM [" + from + "].[" + m_tables[i] + "]" + where;
+        const QString b = "SELECT " + m_compared[i] + " FROM [" + to + "].[" + m_tables[i] + "]" + where;
         const QString sql = m_tables[i] == Multiple
                               ? "SELECT 0 WHERE EXISTS (" + a + " EXCEPT " + b + ") OR EXISTS (" + b + " EXCEPT " + a + ")"
                               : "SELECT [ID] FROM (" + a + " EXCEPT " + b + ") UNION SELECT [ID] FROM (" + b + " EXCEPT "

@@ -32,6 +32,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class Connection;
 
@@ -50,21 +51,35 @@ public:
     RecordMerge(Connection& connection, Question question);
 
     // theirsUnchanged: the project still is the base (nobody saved since),
-    // so only my changes are looked for. Returns false when the question
-    // was cancelled.
-    bool run(bool theirsUnchanged);
+    // so only my changes are looked for. logged: the records I changed, when
+    // the working copy's log knows them; only those are compared. Returns
+    // false when the question was cancelled.
+    bool run(bool theirsUnchanged, const std::optional<QList<qint64>>& logged = std::nullopt);
+    // After run: only my records were merged into the project, the other
+    // records in the working copy and the base are still the base's, and
+    // the caller is to copy the project over both once it is committed.
+    bool copyProjectOver() const { return m_copyProjectOver; }
 
 private:
     using Masks = QHash<qint64, unsigned>;   // changed tables (bits) by record ID
 
     void prepareTables();
-    // The records whose rows differ between two of the files, and in which tables.
-    Masks changes(const QString& from, const QString& to);
+    // Whether the working copy and the project hold the same tables, and
+    // the same rows in those that are no record's: copying the project over
+    // the working copy then loses nothing of mine.
+    bool sameOutsideRecords();
+    // Merges the records I changed, taking theirs as they are.
+    bool runFor(const QList<qint64>& ids, bool theirsUnchanged);
+    // The records whose rows differ between two of the files, and in which
+    // tables; among: a condition on the records looked at (M1 is always).
+    Masks changes(const QString& from, const QString& to, const QString& among = {});
     unsigned differing(const QString& from, const QString& to, qint64 id);
     bool exists(const QString& file, qint64 id);
     // Returns false when cancelled.
     bool mergeRecord(qint64 id, unsigned mine, unsigned theirs);
     void takeWhole(const QString& from, qint64 id, const QStringList& into);
+    // The rows of the records named in the temporary table, from mine.
+    void copyTables(int table, const QString& among, const QString& to);
     void copyTable(int table, const QString& from, qint64 fromId, const QString& to, qint64 toId);
     // Mine stored as a new record beside theirs, under the code given.
     void keepBoth(qint64 id, const QString& code);
@@ -80,4 +95,5 @@ private:
     QStringList m_compared;   // the same, as they are compared
     bool m_tookMine = false;
     bool m_tookTheirs = false;
+    bool m_copyProjectOver = false;
 };

@@ -406,6 +406,10 @@ WorkingContext::StartResult WorkingContext::start(StartupView& view)
             // Saving copies the file alone: every committed change must be
             // in it, not in a write-ahead log beside it.
             m_cnnX.execute("PRAGMA journal_mode=DELETE");
+            // A working copy just made holds what the base copy holds; a kept
+            // one holds changes no log has seen.
+            if (!keptInterrupted)
+                m_changedRecords.start(m_cnnX);
         },
         [&] { AKTANZEIGEN(view); },
     });

@@ -8,6 +8,7 @@
 // endRun() ends the run (the hand-over row back to "TERRAVIS", connections
 // closed, working copy deleted). Neither needs a window: the main window's
 // part is behind StartupView.
+#include "ChangedRecords.h"
 #include "Connection.h"
 
 #include <QString>
@@ -68,6 +69,9 @@ public:
     // one merges.
     const QByteArray& baseFingerprint() const { return m_baseFingerprint; }
     void setBaseFingerprint(const QByteArray& fingerprint) { m_baseFingerprint = fingerprint; }
+    // The records changed in the working copy since it was made from the
+    // base copy or last saved (through cnnX, which keeps the log).
+    ChangedRecords& changedRecords() { return m_changedRecords; }
     // The compacted copy of a database file, beside it: the path before the
     // first ".mdb" (in any case) of its file name, followed by "TEMP.mdb".
     static QString compactedCopyPath(const QString& source);
@@ -157,4 +161,5 @@ private:
     // Held from start-up to the end of the run.
     std::unique_ptr<QLockFile> m_lock;
     QByteArray m_baseFingerprint;
+    ChangedRecords m_changedRecords;
 };
