@@ -7,6 +7,7 @@
 #include "Ags4Checker.h"
 #include "Ags4Dictionary.h"
 #include "EvaluationOptions.h"
+#include "FileContent.h"
 #include "PdfText.h"
 #include "ProgressReporter.h"
 #include "Recordset.h"
@@ -42,12 +43,6 @@ struct Run {
     QByteArray out;
     QByteArray err;
 };
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Every A2 row, all columns, the numbers with all their digits.
 QStringList resultRows(const QString& path)

@@ -2,6 +2,7 @@
 // one piece, the connection afterwards, and failures that lose nothing.
 #include "Compaction.h"
 #include "Connection.h"
+#include "FileContent.h"
 #include "FileSizeLimit.h"
 #include "FileSystem.h"
 #include "Recordset.h"
@@ -21,13 +22,6 @@ struct NoView : StartupView {
     void setEnglish() override {}
     void setPanel(int, const QString&, const QString&) override {}
 };
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 struct Fixture {
     TestEnvironment env;

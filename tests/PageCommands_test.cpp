@@ -2,6 +2,7 @@
 // into one document, the page-choice dialog, the screen copy, the pictures
 // in a text document and closing the pages.
 #include "Clock.h"
+#include "FileContent.h"
 #include "FileSystem.h"
 #include "MainWindowFixture.h"
 #include "PageCommands.h"
@@ -91,13 +92,6 @@ QByteArray zipEntry(const QString& archive, const QString& entry)
 QStringList zipEntries(const QString& archive)
 {
     return QString::fromUtf8(unzip({"-Z1", archive})).split('\n', Qt::SkipEmptyParts);
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
 }
 
 void writeFile(const QString& path, const QByteArray& content)

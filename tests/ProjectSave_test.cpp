@@ -4,6 +4,7 @@
 #include "Compaction.h"
 #include "Connection.h"
 #include "DataCommand.h"
+#include "FileContent.h"
 #include "RuntimeError.h"
 #include "clsDATEN.h"
 #include "FileSystem.h"
@@ -34,13 +35,6 @@ struct SilentView : StartupView {
     void setEnglish() override {}
     void setPanel(int, const QString&, const QString&) override {}
 };
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
 
 // The rows a query finds in a file, a line each, its values separated by "|".
 QString rows(const QString& path, const QString& sql)

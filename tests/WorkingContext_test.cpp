@@ -1,5 +1,6 @@
 // Start-up and end of a run, without any window.
 #include "Connection.h"
+#include "FileContent.h"
 #include "FileSystem.h"
 #include "FrameProgram.h"
 #include "HotJournal.h"
@@ -39,13 +40,6 @@ QString adminProgram(const QString& databaseFolder, const QString& user)
     archive.open(Connection::connectionString(databaseFolder + "/ARCHIV.mdb"));
     Recordset rs(archive, "SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?", {Value(user)});
     return rs.IsEOF() ? QString("(no row)") : rs.Field(0).toText();
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
 }
 
 void execute(const QString& path, const QString& sql)

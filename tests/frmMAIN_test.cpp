@@ -2,6 +2,7 @@
 // command panels, closing, saving and the "&?" menu.
 #include "Compaction.h"
 #include "Connection.h"
+#include "FileContent.h"
 #include "FileSizeLimit.h"
 #include "FileSystem.h"
 #include "HelpViewer.h"
@@ -55,13 +56,6 @@ QStringList recordsOf(const QString& path)
         }
     lines.sort();
     return lines;
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
 }
 
 void writeFile(const QString& path, const QByteArray& content = "<html><body>Hilfe</body></html>")
