@@ -18,7 +18,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <cstdio>
 
 namespace {
 constexpr int Records = 1000;
@@ -104,44 +103,49 @@ BENCHMARK(save)
     change(mine100, 1, 100);
     const double megabytes = FileSystem::fileSize(read) / 1e6;
 
-    double ours = 1e300, floor = 1e300;
-    for (int turn = 0; turn < Rounds; ++turn) {
-        lay(context, files, read, 10);
-        ours = std::min(ours, saved(context));
-        lay(context, files, read, 10);
-        floor = std::min(floor, bestMilliseconds([&] {
-            context.checkWorkingCopy();
-            Connection::settle(files.project);
-            FileSystem::copyFile(files.workingCopy, files.project, true);
-        }, 1));
-    }
-    std::printf("save, project unchanged since the start, 10 of %d records changed (%.1f MB), best of %d\n", Records,
-                megabytes, Rounds);
-    std::printf("  Speichern:                             %8.1f ms\n", ours);
-    std::printf("  floor (checking and copying the file): %8.1f ms\n", floor);
-    std::printf("  ratio:                                 %8.2f\n", ours / floor);
-
-    double merged = 1e300, imported = 1e300;
-    for (int turn = 0; turn < Rounds; ++turn) {
-        lay(context, files, theirs, 100);
-        merged = std::min(merged, saved(context));
-        Connection::deleteDatabase(copied);
-        QFile::copy(read, copied);
-        imported = std::min(imported, bestMilliseconds([&] {
-            Connection from, to;
-            from.open(Connection::connectionString(mine100));
-            to.open(Connection::connectionString(copied));
-            RecordCopy copy(from, to);
-            for (int id = 1; id <= 100; ++id)
-                copy.copy(id);
-            copy.commit();
-        }, 1));
-    }
-    std::printf("merge of 100 changed records of %d specimens into a project of %d records, another record "
-                "changed there, best of %d\n",
-                Specimens, Records, Rounds);
-    std::printf("  Speichern (merge):                     %8.1f ms\n", merged);
-    std::printf("  floor (importing them with RecordCopy): %7.1f ms\n", imported);
-    std::printf("  ratio:                                 %8.2f\n", merged / imported);
+    const Turns unchanged = takeTurns(
+        Rounds,
+        [&] {
+            lay(context, files, read, 10);
+            return saved(context);
+        },
+        [&] {
+            lay(context, files, read, 10);
+            return milliseconds([&] {
+                context.checkWorkingCopy();
+                Connection::settle(files.project);
+                FileSystem::copyFile(files.workingCopy, files.project, true);
+            });
+        });
+    const Turns merge = takeTurns(
+        Rounds,
+        [&] {
+            lay(context, files, theirs, 100);
+            return saved(context);
+        },
+        [&] {
+            Connection::deleteDatabase(copied);
+            QFile::copy(read, copied);
+            return milliseconds([&] {
+                Connection from, to;
+                from.open(Connection::connectionString(mine100));
+                to.open(Connection::connectionString(copied));
+                RecordCopy copy(from, to);
+                for (int id = 1; id <= 100; ++id)
+                    copy.copy(id);
+                copy.commit();
+            });
+        });
+    printHead("Speichern", "floor (unchanged: checking and copying the file; merge: importing them with `RecordCopy`)");
+    printRow(QString("project unchanged since the start, 10 of %1 records changed (%2 MB), best of %3")
+                 .arg(Records)
+                 .arg(megabytes, 0, 'f', 1)
+                 .arg(Rounds),
+             unchanged);
+    printRow(QString("merge of 100 changed records of %1 specimens into %2 records, another changed there, best of %3")
+                 .arg(Specimens)
+                 .arg(Records)
+                 .arg(Rounds),
+             merge);
     context.cnnX().close();
 }
