@@ -1,6 +1,6 @@
 // The calculation of one record (clsBERECHNEN::BERECHNUNG, one value per
 // transfer) against the floor: one SELECT of the record's E2 rows, the same
-// formulas (SpecimenCalculation), one prepared INSERT (replacing the row
+// formulas (SampleCalculation), one prepared INSERT (replacing the row
 // there is) per A2 row in one transaction.
 #include "Bench.h"
 #include "BenchRecord.h"
@@ -8,8 +8,8 @@
 #include "DialogService.h"
 #include "FileSystem.h"
 #include "ProgressReporter.h"
+#include "SampleCalculation.h"
 #include "Schema.h"
-#include "SpecimenCalculation.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "WorkingContext.h"
@@ -37,7 +37,7 @@ void floorRun(const QString& path)
     }
     struct Row {
         long long i;
-        SpecimenCalculation::Inputs inputs;
+        SampleCalculation::Inputs inputs;
     };
     std::vector<Row> rows;
     {
@@ -50,7 +50,7 @@ void floorRun(const QString& path)
     {
         Statement insert = db.prepare(
             "INSERT OR REPLACE INTO [A2] ([ID],[I1],[RH],[RHD],[W],[E],[SR],[RHSR],[WSR]) VALUES (1,?,?,?,?,?,?,?,?)");
-        using R = SpecimenCalculation;
+        using R = SampleCalculation;
         for (const Row& r : rows) {
             const auto results = R::calculate(r.inputs);
             insert.bindInteger(1, r.i);

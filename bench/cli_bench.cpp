@@ -14,8 +14,8 @@
 #include "EvaluationOptions.h"
 #include "FileSystem.h"
 #include "PageSheets.h"
+#include "SampleCalculation.h"
 #include "Schema.h"
-#include "SpecimenCalculation.h"
 #include "Transaction.h"
 #include "UnattendedEvaluation.h"
 
@@ -113,7 +113,7 @@ void floorRun(const QString& path, const QString& csvPath)
         while (sqlite3_step(select) == SQLITE_ROW) {
             const float m1 = float(sqlite3_column_double(select, 1)), m2 = float(sqlite3_column_double(select, 2));
             const float mc = float(sqlite3_column_double(select, 3)), v = float(sqlite3_column_double(select, 4));
-            using R = SpecimenCalculation;
+            using R = SampleCalculation;
             const auto results = R::calculate({m1, m2, mc, double(v), float(rs), float(rw)});
             const R::Result order[] = {R::RH, R::RHD, R::W, R::E, R::SR, R::RHSR, R::WSR};
             sqlite3_bind_int(insert, 1, id);

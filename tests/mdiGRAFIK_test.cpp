@@ -4,14 +4,14 @@
 // the legend and line sets of several records, labels clear of each other,
 // of the markers and of the lines, and the printed sheet.
 #include "MainWindowFixture.h"
+#include "PageCommands.h"
 #include "PdfText.h"
 #include "PrinterSurface.h"
 #include "RecordingSurface.h"
+#include "SampleCalculation.h"
 #include "SaturationDiagramDrawer.h"
-#include "SpecimenCalculation.h"
 #include "StatusPanel.h"
 #include "TestMain.h"
-#include "PageCommands.h"
 #include "mdiGRAFIK.h"
 
 #include <QMdiArea>
@@ -34,8 +34,8 @@ void addCalculated(Connection& db, std::int32_t id, const QString& code, float r
     for (qsizetype i = 0; i < specimens.size(); ++i) {
         const SampleSpecimen& s = specimens[i];
         const double volume = s.V.isEmpty() ? 0 : s.V.toDouble();
-        const auto r = SpecimenCalculation::calculate({s.M1.toSingle(), s.M2.toSingle(), s.MC.toSingle(), volume, rhs, rhw});
-        using R = SpecimenCalculation;
+        const auto r = SampleCalculation::calculate({s.M1.toSingle(), s.M2.toSingle(), s.MC.toSingle(), volume, rhs, rhw});
+        using R = SampleCalculation;
         db.execute("INSERT INTO [A2] ([ID],[I1],[RH],[RHD],[W],[E],[SR],[RHSR],[WSR]) VALUES (?,?,?,?,?,?,?,?,?)",
                    {Value(id), Value(std::int16_t(i)), Value(r.values[R::RH]), Value(r.values[R::RHD]),
                     Value(r.values[R::W]), Value(r.values[R::E]), Value(r.values[R::SR]), Value(r.values[R::RHSR]),

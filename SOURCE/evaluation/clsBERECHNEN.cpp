@@ -3,7 +3,7 @@
 #include "DataCommand.h"
 #include "ErrorHandler.h"
 #include "ProgressReporter.h"
-#include "SpecimenCalculation.h"
+#include "SampleCalculation.h"
 #include "WorkingContext.h"
 #include "clsDATEN.h"
 
@@ -71,7 +71,7 @@ bool clsBERECHNEN::BERECHNUNG()
     }
     m_progress.setProgress(30);
 
-    using R = SpecimenCalculation;
+    using R = SampleCalculation;
     std::vector<std::array<float, R::ResultCount>> results(size);
     for (std::size_t i = 0; i < size; ++i) {
         const R::Results result = R::calculate({M1[i], M2[i], MC[i], volume[i], rhoS, rhoW});

@@ -5,7 +5,7 @@
 // ratio, degree of saturation and the density and water content at full
 // saturation, and writes them into A2, one value per transfer.
 //
-// The formulas are SpecimenCalculation's; each value that fails is an error
+// The formulas are SampleCalculation's; each value that fails is an error
 // shown with "VB-Fehler:" and the title "Auswerten/Neuberechnen": OK goes on
 // with that result at 0, Cancel ends the run with false. Progress 0, 30, 60
 // and 100 is reported between the phases.

@@ -1,20 +1,20 @@
 // The formulas of one specimen, from a table of inputs and their results
 // (computed independently in double precision, stored as single precision),
 // compared bit for bit, with the error number of each failing value.
-#include "SpecimenCalculation.h"
+#include "SampleCalculation.h"
 #include "TestMain.h"
 
 #include <QTest>
 #include <bit>
 
-using R = SpecimenCalculation;
+using R = SampleCalculation;
 using Values = std::array<float, R::ResultCount>;
 using Errors = std::array<long, R::ResultCount>;
 Q_DECLARE_METATYPE(R::Inputs)
 Q_DECLARE_METATYPE(Values)
 Q_DECLARE_METATYPE(Errors)
 
-class SpecimenCalculation_test : public QObject {
+class SampleCalculation_test : public QObject {
     Q_OBJECT
 
 private slots:
@@ -72,5 +72,5 @@ private slots:
     }
 };
 
-VALDOR_TEST_MAIN(SpecimenCalculation_test)
-#include "SpecimenCalculation_test.moc"
+VALDOR_TEST_MAIN(SampleCalculation_test)
+#include "SampleCalculation_test.moc"

@@ -1,5 +1,5 @@
 #pragma once
-// SpecimenCalculation: the formulas of the calculation for one specimen, as
+// SampleCalculation: the formulas of the calculation for one specimen, as
 // a pure function of its inputs. Formulas are evaluated in double precision
 // and stored as single precision. A value whose formula fails (0/0 is an
 // invalid operation, reported as an overflow; anything else over 0 a
@@ -11,7 +11,7 @@
 
 #include <array>
 
-class SpecimenCalculation {
+class SampleCalculation {
 public:
     struct Inputs {
         float M1 = 0;       // wet soil and container

@@ -1,4 +1,4 @@
-#include "SpecimenCalculation.h"
+#include "SampleCalculation.h"
 
 #include <cmath>
 #include <limits>
@@ -26,7 +26,7 @@ struct Formula {
 };
 }
 
-SpecimenCalculation::Results SpecimenCalculation::calculate(const Inputs& in)
+SampleCalculation::Results SampleCalculation::calculate(const Inputs& in)
 {
     Results r;
     const auto set = [&](Result result, auto&& formula) {
@@ -51,7 +51,7 @@ SpecimenCalculation::Results SpecimenCalculation::calculate(const Inputs& in)
     return r;
 }
 
-RuntimeError SpecimenCalculation::error(long number)
+RuntimeError SampleCalculation::error(long number)
 {
     return RuntimeError(RuntimeError::Number(number));
 }
