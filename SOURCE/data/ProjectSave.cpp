@@ -5,13 +5,16 @@
 #include "DialogService.h"
 #include "FileSystem.h"
 #include "ProjectFingerprint.h"
+#include "ReplacementFile.h"
 #include "RuntimeError.h"
 #include "Transaction.h"
 #include "WorkingContext.h"
 
+#include <QFile>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 constexpr int CodeLength = 8;
@@ -22,44 +25,35 @@ bool isLocked(const RuntimeError& error)
     return (error.number() & 0xff) == SQLITE_BUSY || (error.number() & 0xff) == SQLITE_LOCKED;
 }
 
-using Handle = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
-
-Handle opened(const QString& path, int flags)
+// The project's file as the commit will leave it, copied into each of the
+// replacements, and its fingerprint. Called inside the save's transaction,
+// once every change is made: the engine writes its pages into the file (the
+// originals are in its journal), so the copies hold exactly what the commit
+// saves, and nothing another writer adds after it.
+QByteArray copyProject(Connection& project, const std::vector<ReplacementFile*>& copies)
 {
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
-    Handle handle(db, &sqlite3_close);
-    if (rc != SQLITE_OK)
-        throw RuntimeError(rc, path + ": " + QString::fromUtf8(sqlite3_errstr(rc)));
-    sqlite3_busy_timeout(db, TimeOutSeconds * 1000);
-    return handle;
-}
-
-// Replaces the database in the file at destination with the committed one
-// of the file at source (the engine's backup, one transaction on the
-// destination), waiting for a commit on the source as long as the connection
-// time-out.
-void copyDatabase(const QString& source, const QString& destination)
-{
-    const Handle from = opened(source, SQLITE_OPEN_READONLY);
-    const Handle to = opened(destination, SQLITE_OPEN_READWRITE);
-    sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
-    if (!backup)
-        throw RuntimeError(sqlite3_extended_errcode(to.get()),
-                           destination + ": " + QString::fromUtf8(sqlite3_errmsg(to.get())));
-    constexpr int Pause = 10;
-    int rc = SQLITE_OK;
-    for (int waited = 0; waited <= TimeOutSeconds * 1000; waited += Pause) {
-        rc = sqlite3_backup_step(backup, -1);
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-            break;
-        sqlite3_sleep(Pause);
+    project.writeCache();
+    std::vector<std::unique_ptr<QFile>> files;
+    const auto failed = [&](std::size_t i) {
+        return RuntimeError::concerning(RuntimeError::PathFileAccessError, copies[i]->destination());
+    };
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        files.push_back(std::make_unique<QFile>(copies[i]->path()));
+        if (!files[i]->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw failed(i);
     }
-    const int finished = sqlite3_backup_finish(backup);
-    if (rc == SQLITE_DONE)
-        rc = finished;
-    if (rc != SQLITE_OK)
-        throw RuntimeError(rc, destination + ": " + QString::fromUtf8(sqlite3_errstr(rc)));
+    ProjectFingerprint fingerprint;
+    project.readFile([&](const char* data, qint64 size) {
+        fingerprint.add(data, size);
+        // A short write (disk full) sets no error on the file.
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (files[i]->write(data, size) != size)
+                throw failed(i);
+    });
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!files[i]->flush())
+            throw failed(i);
+    return fingerprint.result();
 }
 }
 
@@ -94,7 +88,12 @@ bool ProjectSave::save()
         reportLocked();
         return false;
     }
-    bool copyProjectOver = false;
+    // The base and, when others' records are to reach it, the working copy
+    // become copies of the saved project, written beside them and moved
+    // into place once the project is committed.
+    ReplacementFile baseCopy(base);
+    std::optional<ReplacementFile> workingCopy;
+    QByteArray saved;
     try {
         const bool unchanged = !m_context.baseFingerprint().isEmpty()
                             && ProjectFingerprint::of(project) == m_context.baseFingerprint();
@@ -105,12 +104,11 @@ bool ProjectSave::save()
             lock->rollback();
             return false;
         }
-        // The file as the commit leaves it, but for the counters a commit changes.
-        project.writeCache();
-        const QByteArray saved = ProjectFingerprint::of(project);
+        std::vector<ReplacementFile*> copies{&baseCopy};
+        if (merge.copyProjectOver())
+            copies.push_back(&workingCopy.emplace(m_context.XMDBPFAD()));
+        saved = copyProject(project, copies);
         lock->commit();
-        m_context.setBaseFingerprint(saved);
-        copyProjectOver = merge.copyProjectOver();
     } catch (const RuntimeError& error) {
         if (!isLocked(error)) {
             log.stop();
@@ -123,11 +121,21 @@ bool ProjectSave::save()
     }
     // Until the working copy and the base hold what was saved, the log cannot tell what differs.
     log.stop();
-    if (copyProjectOver) {
-        // The records others saved reach the working copy and the base here, as the project holds them.
-        project.close();
-        copyDatabase(m_context.projectDatabasePath(), m_context.XMDBPFAD());
-        copyDatabase(m_context.projectDatabasePath(), base);
+    project.close();
+    baseCopy.commit();
+    m_context.setBaseFingerprint(saved);
+    if (workingCopy) {
+        // The records others saved reach the working copy here, as the project holds them.
+        Connection& cnnX = m_context.cnnX();
+        const QString connectionString = Connection::connectionString(m_context.XMDBPFAD());
+        cnnX.close();
+        try {
+            workingCopy->commit();
+        } catch (const RuntimeError&) {
+            cnnX.open(connectionString);
+            throw;
+        }
+        cnnX.open(connectionString);
     }
     log.start(m_context.cnnX());
     return true;

@@ -111,8 +111,7 @@ bool RecordMerge::runFor(const QList<qint64>& ids, bool theirsUnchanged)
     const QString among = " WHERE [ID] IN (SELECT [ID] FROM temp.[" + Logged + "])";
     const Masks mine = changes(Mine, Base, among);
     const Masks theirs = theirsUnchanged ? Masks() : changes(Project, Base, among);
-    // Mine alone changed them (or changed them back): taken together, into the
-    // project and the base, or into the project alone when it is copied over both.
+    // Mine alone changed them (or changed them back): taken together.
     m_db.execute("DELETE FROM temp.[" + Logged + "]");
     QList<qint64> rest;
     for (auto id = mine.keyBegin(); id != mine.keyEnd(); ++id) {
@@ -124,9 +123,8 @@ bool RecordMerge::runFor(const QList<qint64>& ids, bool theirsUnchanged)
         insert.run();
         m_tookMine = true;
     }
-    for (const QString& to : m_copyProjectOver ? QStringList{Project} : QStringList{Project, Base})
-        for (int i = 0; i < m_tables.size(); ++i)
-            copyTables(i, among, to);
+    for (int i = 0; i < m_tables.size(); ++i)
+        copyTables(i, among, Project);
     std::sort(rest.begin(), rest.end());
     for (const qint64 id : rest)
         if (!mergeRecord(id, mine.value(id), theirs.value(id)))
@@ -228,20 +226,18 @@ bool RecordMerge::exists(const QString& file, qint64 id)
 bool RecordMerge::mergeRecord(qint64 id, unsigned mine, unsigned theirs)
 {
     if (theirs == 0) {
-        takeWhole(Mine, id, {Project, Base});
+        takeWhole(Mine, id, {Project});
         m_tookMine = true;
         return true;
     }
     if (mine == 0) {
-        takeWhole(Project, id, {Mine, Base});
+        takeWhole(Project, id, {Mine});
         m_tookTheirs = true;
         return true;
     }
     const unsigned different = differing(Mine, Project, id);
-    if (different == 0) {
-        takeWhole(Project, id, {Base});
+    if (different == 0)
         return true;
-    }
     const bool inBase = exists(Base, id);
     const bool inMine = exists(Mine, id);
     const bool inTheirs = exists(Project, id);
@@ -253,13 +249,10 @@ bool RecordMerge::mergeRecord(qint64 id, unsigned mine, unsigned theirs)
     }
     if (inMine && inTheirs && (mine & theirs & different) == 0) {
         for (int i = 0; i < m_tables.size(); ++i) {
-            if (mine & (1u << i)) {
+            if (mine & (1u << i))
                 copyTable(i, Mine, id, Project, id);
-                copyTable(i, Mine, id, Base, id);
-            } else if (theirs & (1u << i)) {
+            else if (theirs & (1u << i))
                 copyTable(i, Project, id, Mine, id);
-                copyTable(i, Project, id, Base, id);
-            }
         }
         markNotCurrent(id);
         return true;
@@ -271,8 +264,8 @@ bool RecordMerge::mergeRecord(qint64 id, unsigned mine, unsigned theirs)
     if (choice == Choice::Both && (!inMine || !inTheirs || id == 0))
         choice = inMine ? Choice::Mine : Choice::Theirs;
     switch (choice) {
-    case Choice::Mine: takeWhole(Mine, id, {Project, Base}); return true;
-    case Choice::Theirs: takeWhole(Project, id, {Mine, Base}); return true;
+    case Choice::Mine: takeWhole(Mine, id, {Project}); return true;
+    case Choice::Theirs: takeWhole(Project, id, {Mine}); return true;
     case Choice::Both: keepBoth(id, code.trimmed().isEmpty() ? proposedCode(conflict.code) : code.trimmed()); return true;
     case Choice::Cancel: break;
     }
@@ -317,10 +310,8 @@ void RecordMerge::keepBoth(qint64 id, const QString& code)
         copyTable(i, Mine, id, Mine, newId);
         copyTable(i, Project, id, Mine, id);
         copyTable(i, Mine, newId, Project, newId);
-        copyTable(i, Project, id, Base, id);
-        copyTable(i, Mine, newId, Base, newId);
     }
-    for (const QString& file : allFiles())
+    for (const QString& file : {Project, Mine})
         for (const QString& table : m_tables)
             if (table == "E1" || table == Schema::sampleTable().name) {
                 Statement rename = m_db.prepare("UPDATE [" + file + "].[" + table + "] SET [KEN]=? WHERE [ID]=?");
@@ -332,7 +323,7 @@ void RecordMerge::keepBoth(qint64 id, const QString& code)
 
 void RecordMerge::markNotCurrent(qint64 id)
 {
-    for (const QString& file : allFiles()) {
+    for (const QString& file : {Project, Mine}) {
         Statement statement = m_db.prepare("UPDATE [" + file + "].[A1] SET [BONEU]=1 WHERE [ID]=?");
         statement.bindInteger(1, id);
         statement.run();

@@ -24,9 +24,10 @@
 //
 // The connection is on the project ("main") with the working copy attached
 // as MINE and the base as BASIS, inside the caller's transaction: the result
-// is written into all three, so that afterwards the project, the working
-// copy and the base hold the same records. Cancelling the question stops
-// the merge; the caller rolls its transaction back.
+// is written into the project and the working copy, so that afterwards both
+// hold the same records (the base, only read here, the caller replaces with
+// the saved project). Cancelling the question stops the merge; the caller
+// rolls its transaction back.
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -56,8 +57,8 @@ public:
     // false when the question was cancelled.
     bool run(bool theirsUnchanged, const std::optional<QList<qint64>>& logged = std::nullopt);
     // After run: only my records were merged into the project, the other
-    // records in the working copy and the base are still the base's, and
-    // the caller is to copy the project over both once it is committed.
+    // records in the working copy are still the base's, and the caller is to
+    // copy the project over it once it is committed.
     bool copyProjectOver() const { return m_copyProjectOver; }
 
 private:
