@@ -13,6 +13,7 @@
 #include "ProjectSave.h"
 #include "RecordCopy.h"
 #include "Recordset.h"
+#include "Schema.h"
 #include "ScriptedDialogService.h"
 #include "StartupView.h"
 #include "TestEnvironment.h"
@@ -333,6 +334,38 @@ private slots:
         QCOMPARE(rows(tester.XMDBPFAD(), AllRecords), rows(users.project(), AllRecords));
         QCOMPARE(rows(tester.baseCopyPath(), AllRecords), rows(users.project(), AllRecords));
         QCOMPARE(tester.baseFingerprint(), ProjectFingerprint::ofFile(users.project()));
+    }
+
+    // A project from before the sample fields: the side that adds them
+    // brings their table with its record, and the other side's change stays.
+    void sampleFieldsComeWithTheirRecord_data()
+    {
+        QTest::addColumn<bool>("mineAddsThem");
+        QTest::newRow("added on my side") << true;
+        QTest::newRow("added on their side") << false;
+    }
+    void sampleFieldsComeWithTheirRecord()
+    {
+        QFETCH(bool, mineAddsThem);
+        TwoUsers users;
+        {
+            Connection project;
+            project.open(Connection::connectionString(users.project()));
+            project.execute("DROP TABLE [P1]");
+        }
+        WorkingContext& tester = started(users, users.tester, users.testerEnvironment);
+        WorkingContext& anna = started(users, users.anna, users.annaEnvironment);
+        const QString samples = Schema::statements(Schema::sampleTable()).join(";")
+                              + ";INSERT INTO [P1] ([ID],[KEN],[LOCA_ID]) VALUES (1,'B1-3.2','BH1')";
+        execute(anna.cnnX(), mineAddsThem ? "UPDATE [E1] SET [KOM]='ihr' WHERE [ID]=2" : samples);
+        QVERIFY(save(anna));
+        execute(tester.cnnX(), mineAddsThem ? samples : "UPDATE [E1] SET [KOM]='mein' WHERE [ID]=2");
+        QVERIFY(save(tester));
+        const QString query = "SELECT [ID],[LOCA_ID] FROM [P1] UNION ALL SELECT [ID],[KOM] FROM [E1] WHERE [ID]=2";
+        const QString expected = QString("1|BH1\n2|") + (mineAddsThem ? "ihr" : "mein");
+        for (const QString& file : {users.project(), tester.XMDBPFAD(), tester.baseCopyPath()})
+            QCOMPARE(rows(file, query), expected);
+        QVERIFY(users.dialogs.shown().isEmpty());
     }
 
     void conflictIsAsked_data()

@@ -11,6 +11,7 @@
 #include "WorkingContext.h"
 
 #include <QFile>
+#include <QUrl>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
@@ -25,14 +26,23 @@ bool isLocked(const RuntimeError& error)
     return (error.number() & 0xff) == SQLITE_BUSY || (error.number() & 0xff) == SQLITE_LOCKED;
 }
 
-// The project's file as the commit will leave it, copied into each of the
-// replacements, and its fingerprint. Called inside the save's transaction,
-// once every change is made: the engine writes its pages into the file (the
-// originals are in its journal), so the copies hold exactly what the commit
-// saves, and nothing another writer adds after it.
+qint64 dataVersion(Connection& project)
+{
+    // Changes when another connection commits to the file.
+    Statement statement = project.prepare("PRAGMA main.data_version");
+    return statement.step() ? statement.integer(0) : 0;
+}
+
+// A file's name for attaching it to be read only.
+QString readOnly(const QString& path)
+{
+    return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()) + "?mode=ro";
+}
+
+// The committed project file, read through the connection holding its
+// lock, copied into each of the replacements; returns its fingerprint.
 QByteArray copyProject(Connection& project, const std::vector<ReplacementFile*>& copies)
 {
-    project.writeCache();
     std::vector<std::unique_ptr<QFile>> files;
     const auto failed = [&](std::size_t i) {
         return RuntimeError::concerning(RuntimeError::PathFileAccessError, copies[i]->destination());
@@ -77,8 +87,10 @@ bool ProjectSave::save()
     }
     Connection project;
     project.open(Connection::connectionString(m_context.projectDatabasePath()));
-    project.execute("ATTACH DATABASE ? AS [MINE]", {Value(m_context.XMDBPFAD())});
-    project.execute("ATTACH DATABASE ? AS [BASIS]", {Value(base)});
+    // Only read: the transaction then takes the project's lock alone, and
+    // its commit is that of one file.
+    project.execute("ATTACH DATABASE ? AS [MINE]", {Value(readOnly(m_context.XMDBPFAD()))});
+    project.execute("ATTACH DATABASE ? AS [BASIS]", {Value(readOnly(base))});
     std::optional<Transaction> lock;
     try {
         lock.emplace(project);
@@ -88,12 +100,8 @@ bool ProjectSave::save()
         reportLocked();
         return false;
     }
-    // The base and, when others' records are to reach it, the working copy
-    // become copies of the saved project, written beside them and moved
-    // into place once the project is committed.
-    ReplacementFile baseCopy(base);
-    std::optional<ReplacementFile> workingCopy;
-    QByteArray saved;
+    bool copyProjectOver = false;
+    qint64 version = 0;
     try {
         const bool unchanged = !m_context.baseFingerprint().isEmpty()
                             && ProjectFingerprint::of(project) == m_context.baseFingerprint();
@@ -104,10 +112,8 @@ bool ProjectSave::save()
             lock->rollback();
             return false;
         }
-        std::vector<ReplacementFile*> copies{&baseCopy};
-        if (merge.copyProjectOver())
-            copies.push_back(&workingCopy.emplace(m_context.XMDBPFAD()));
-        saved = copyProject(project, copies);
+        copyProjectOver = merge.copyProjectOver();
+        version = dataVersion(project);
         lock->commit();
     } catch (const RuntimeError& error) {
         if (!isLocked(error)) {
@@ -121,24 +127,50 @@ bool ProjectSave::save()
     }
     // Until the working copy and the base hold what was saved, the log cannot tell what differs.
     log.stop();
+    lock.reset();
+    takeCopies(project, copyProjectOver, version);
+    log.start(m_context.cnnX());
+    return true;
+}
+
+void ProjectSave::takeCopies(Connection& project, bool copyProjectOver, qint64 version)
+{
+    // The project is read under its lock again. Had another program written
+    // it in between, the copy holds that program's records as well, and the
+    // working copy must get them too, or the base would show them as mine.
+    ReplacementFile baseCopy(m_context.baseCopyPath());
+    std::optional<ReplacementFile> workingCopy;
+    QByteArray saved;
+    try {
+        Transaction reading(project);
+        std::vector<ReplacementFile*> copies{&baseCopy};
+        if (copyProjectOver || dataVersion(project) != version)
+            copies.push_back(&workingCopy.emplace(m_context.XMDBPFAD()));
+        saved = copyProject(project, copies);
+        reading.commit();
+    } catch (const RuntimeError& error) {
+        // The project is saved. Left as they are, the base and its
+        // fingerprint make the next save compare the files whole.
+        if (isLocked(error))
+            return;
+        throw;
+    }
     project.close();
     baseCopy.commit();
     m_context.setBaseFingerprint(saved);
-    if (workingCopy) {
-        // The records others saved reach the working copy here, as the project holds them.
-        Connection& cnnX = m_context.cnnX();
-        const QString connectionString = Connection::connectionString(m_context.XMDBPFAD());
-        cnnX.close();
-        try {
-            workingCopy->commit();
-        } catch (const RuntimeError&) {
-            cnnX.open(connectionString);
-            throw;
-        }
+    if (!workingCopy)
+        return;
+    // Others' records reach the working copy here, as the project holds them.
+    Connection& cnnX = m_context.cnnX();
+    const QString connectionString = Connection::connectionString(m_context.XMDBPFAD());
+    cnnX.close();
+    try {
+        workingCopy->commit();
+    } catch (const RuntimeError&) {
         cnnX.open(connectionString);
+        throw;
     }
-    log.start(m_context.cnnX());
-    return true;
+    cnnX.open(connectionString);
 }
 
 RecordMerge::Choice ProjectSave::ask(const RecordMerge::Conflict& conflict, QString& code)
