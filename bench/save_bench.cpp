@@ -1,8 +1,8 @@
 // Saving a project of 1,000 records of 10 specimens (with their results):
 // - nobody else saved since the start, 10 records changed: "Speichern"
-//   against the floor, the save as it once was: the working copy checked
-//   whole (as every save must before it writes) and copied over the project
-//   (written beside it, synced and renamed);
+//   against the floor, the save as it once was without its check: the
+//   working copy copied over the project (written beside it, synced and
+//   renamed);
 // - another user saved meanwhile, 100 records changed here: the merge
 //   against importing those 100 records with RecordCopy.
 // Program and floor take turns, each run on fresh copies of the files.
@@ -112,7 +112,6 @@ BENCHMARK(save)
         [&] {
             lay(context, files, read, 10);
             return milliseconds([&] {
-                context.checkWorkingCopy();
                 Connection::settle(files.project);
                 FileSystem::copyFile(files.workingCopy, files.project, true);
             });
@@ -136,7 +135,7 @@ BENCHMARK(save)
                 copy.commit();
             });
         });
-    printHead("Speichern", "floor (unchanged: checking and copying the file; merge: importing them with `RecordCopy`)");
+    printHead("Speichern", "floor (unchanged: copying the file; merge: importing them with `RecordCopy`)");
     printRow(QString("project unchanged since the start, 10 of %1 records changed (%2 MB), best of %3")
                  .arg(Records)
                  .arg(megabytes, 0, 'f', 1)

@@ -72,7 +72,6 @@ ProjectSave::ProjectSave(WorkingContext& context, QString title) : m_context(con
 bool ProjectSave::save()
 {
     m_context.cnnX().checkNoTransaction();
-    // Only a project database the engine can read whole may go into the project.
     m_context.checkWorkingCopy();
     ChangedRecords& log = m_context.changedRecords();
     // The records I changed, when the log knows them: only those are compared.
@@ -87,6 +86,10 @@ bool ProjectSave::save()
     }
     Connection project;
     project.open(Connection::connectionString(m_context.projectDatabasePath()));
+    // Only what the save reads of the working copy goes into the project:
+    // every page read is checked closely, so a damaged one ends the save
+    // before anything is committed.
+    project.execute("PRAGMA cell_size_check=ON");
     // Only read: the transaction then takes the project's lock alone, and
     // its commit is that of one file.
     project.execute("ATTACH DATABASE ? AS [MINE]", {Value(readOnly(m_context.XMDBPFAD()))});

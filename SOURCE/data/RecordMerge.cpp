@@ -69,9 +69,13 @@ void RecordMerge::prepareTables()
             // The text columns compare without regard to case; a change of case is a change all the same.
             compared << (column.type == ColumnType::Text ? bracketed + " COLLATE BINARY AS " + bracketed : bracketed);
         }
+        QStringList key;
+        for (const QString& column : table->uniqueKey)
+            key << "[" + column + "]";
         m_tables << name;
         m_columns << columns.join(",");
         m_compared << compared.join(",");
+        m_keys << key.join(",");
     }
 }
 
@@ -111,11 +115,13 @@ bool RecordMerge::runFor(const QList<qint64>& ids, bool theirsUnchanged)
     // The records only they changed are in the project already. Whether
     // their save changed any record is not looked at: it is taken as one that did.
     m_tookTheirs = !theirsUnchanged;
-    m_db.execute("CREATE TEMP TABLE IF NOT EXISTS [" + Logged + "] ([ID] INTEGER PRIMARY KEY)");
+    // With each record, the tables (bits) in which mine differs from the base.
+    m_db.execute("CREATE TEMP TABLE IF NOT EXISTS [" + Logged + "] ([ID] INTEGER PRIMARY KEY, [TABELLEN] INTEGER)");
     m_db.execute("DELETE FROM temp.[" + Logged + "]");
-    Statement insert = m_db.prepare("INSERT INTO temp.[" + Logged + "] VALUES (?)");
+    Statement insert = m_db.prepare("INSERT INTO temp.[" + Logged + "] VALUES (?,?)");
     for (const qint64 id : ids) {
         insert.bindInteger(1, id);
+        insert.bindInteger(2, 0);
         insert.run();
     }
     const QString among = " WHERE [ID] IN (SELECT [ID] FROM temp.[" + Logged + "])";
@@ -130,11 +136,12 @@ bool RecordMerge::runFor(const QList<qint64>& ids, bool theirsUnchanged)
             continue;
         }
         insert.bindInteger(1, *id);
+        insert.bindInteger(2, mine.value(*id));
         insert.run();
         m_tookMine = true;
     }
     for (int i = 0; i < m_tables.size(); ++i)
-        copyTables(i, among);
+        copyTables(i);
     std::sort(rest.begin(), rest.end());
     for (const qint64 id : rest)
         if (!mergeRecord(id, mine.value(id), theirs.value(id)))
@@ -144,16 +151,18 @@ bool RecordMerge::runFor(const QList<qint64>& ids, bool theirsUnchanged)
     return true;
 }
 
-void RecordMerge::copyTables(int table, const QString& among)
+void RecordMerge::copyTables(int table)
 {
     const QString& name = m_tables[table];
     const QString& columns = m_columns[table];
+    const QString differing = "SELECT [ID] FROM temp.[" + Logged + "] WHERE [TABELLEN] & " + QString::number(1u << table);
     if (name == Multiple) {
-        Statement whole = m_db.prepare("SELECT 1 FROM temp.[" + Logged + "] WHERE [ID]=0");
+        Statement whole = m_db.prepare(differing + " AND [ID]=0");
         if (whole.step())
             copyTable(table, 0, 0);
         return;
     }
+    const QString among = " WHERE [ID] IN (" + differing + ")";
     m_db.execute("DELETE FROM [" + Project + "].[" + name + "]" + among);
     m_db.execute("INSERT INTO [" + Project + "].[" + name + "] (" + columns + ") SELECT " + columns + " FROM "
                  + source(Mine, table) + among + " ORDER BY _rowid_");
@@ -190,6 +199,10 @@ RecordMerge::Masks RecordMerge::changes(const QString& from, const QString& to, 
 {
     Masks masks;
     for (int i = 0; i < m_tables.size(); ++i) {
+        if (!m_keys[i].isEmpty()) {
+            compareInKeyOrder(i, from, to, among, masks);
+            continue;
+        }
         const QString where = m_tables[i] == Multiple ? QString() : among;
         const QString a = "SELECT " + m_compared[i] + " FROM " + source(from, i) + where;
         const QString b = "SELECT " + m_compared[i] + " FROM " + source(to, i) + where;
@@ -201,6 +214,44 @@ RecordMerge::Masks RecordMerge::changes(const QString& from, const QString& to, 
             masks[rows.integer(0)] |= 1u << i;
     }
     return masks;
+}
+
+void RecordMerge::compareInKeyOrder(int table, const QString& from, const QString& to, const QString& among,
+                                    Masks& masks)
+{
+    const QString order = " ORDER BY " + m_keys[table];
+    Statement a = m_db.prepare("SELECT " + m_columns[table] + " FROM " + source(from, table) + among + order);
+    Statement b = m_db.prepare("SELECT " + m_columns[table] + " FROM " + source(to, table) + among + order);
+    const int keys = int(m_keys[table].count(',')) + 1;
+    const int columns = a.columnCount();
+    const unsigned bit = 1u << table;
+    const auto keyOrder = [&] {
+        for (int k = 0; k < keys; ++k)
+            if (a.integer(k) != b.integer(k))
+                return a.integer(k) < b.integer(k) ? -1 : 1;
+        return 0;
+    };
+    const auto sameRow = [&] {
+        for (int c = 0; c < columns; ++c)
+            if (!a.sameValue(c, b))
+                return false;
+        return true;
+    };
+    bool inA = a.step();
+    bool inB = b.step();
+    while (inA || inB) {
+        const int order = !inB ? -1 : !inA ? 1 : keyOrder();
+        if (order > 0) {
+            masks[b.integer(0)] |= bit;
+            inB = b.step();
+            continue;
+        }
+        if (order < 0 || !sameRow())
+            masks[a.integer(0)] |= bit;
+        inA = a.step();
+        if (order == 0)
+            inB = b.step();
+    }
 }
 
 unsigned RecordMerge::differing(const QString& from, const QString& to, qint64 id)

@@ -76,12 +76,19 @@ private:
     // The records whose rows differ between two of the files, and in which
     // tables; among: a condition on the records looked at (M1 is always).
     Masks changes(const QString& from, const QString& to, const QString& among = {});
+    // For a table with a unique key: both files' rows read side by side in
+    // the key's order; a row on one side only or a row that differs marks
+    // its record. A row's values compare as stored, so a change of case is
+    // a change; so would be a number stored as another type, which the
+    // project's strict tables never hold.
+    void compareInKeyOrder(int table, const QString& from, const QString& to, const QString& among, Masks& masks);
     unsigned differing(const QString& from, const QString& to, qint64 id);
     bool exists(const QString& file, qint64 id);
     // Returns false when cancelled.
     bool mergeRecord(qint64 id, unsigned mine, unsigned theirs);
-    // The rows of the records named in the temporary table, from mine into the project.
-    void copyTables(int table, const QString& among);
+    // The rows of the records named in the temporary table as differing in
+    // that table, from mine into the project.
+    void copyTables(int table);
     // A record's rows of one table, from mine into the project.
     void copyTable(int table, qint64 fromId, qint64 toId);
     void takeMine(qint64 id);
@@ -97,6 +104,7 @@ private:
     QStringList m_tables;     // the record tables, bit i for m_tables[i]
     QStringList m_columns;    // their column lists
     QStringList m_compared;   // the same, as they are compared
+    QStringList m_keys;       // their unique keys' columns; empty for none
     QStringList m_withoutSamples;   // the files read that have no sample fields
     bool m_tookMine = false;
     bool m_tookTheirs = false;
