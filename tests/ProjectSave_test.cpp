@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <sqlite3.h>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
@@ -599,6 +600,32 @@ private slots:
 
     // A record changed and changed back is no change of mine: what another
     // user saved in it stays, unasked.
+    // The working copy damaged where the save reads it: the save ends with
+    // the engine's error, and the project stays as it was.
+    void damagedRecordIsNotSaved()
+    {
+        TwoUsers users;
+        WorkingContext& tester = started(users, users.tester, users.testerEnvironment);
+        execute(tester.cnnX(), "UPDATE [E2] SET [M1]=[M1]+1 WHERE [ID]=1");
+        const QString page = rows(tester.XMDBPFAD(), "SELECT MIN([pageno]) FROM dbstat WHERE [name]='E2'");
+        const qint64 pageSize = rows(tester.XMDBPFAD(), "PRAGMA page_size").toLongLong();
+        {
+            // Its cells pointing beyond the page.
+            QFile file(tester.XMDBPFAD());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek((page.toLongLong() - 1) * pageSize + 8));
+            QCOMPARE(file.write(QByteArray(64, char(0xff))), qint64(64));
+        }
+        const QByteArray before = contentOf(users.project());
+        try {
+            save(tester);
+            QFAIL("a damaged working copy was saved");
+        } catch (const RuntimeError& error) {
+            QCOMPARE(error.number() & 0xff, long(SQLITE_CORRUPT));
+        }
+        QCOMPARE(contentOf(users.project()), before);
+    }
+
     void recordChangedBackIsNoChange_data()
     {
         QTest::addColumn<QString>("theirs");
