@@ -8,6 +8,7 @@
 #include "Value.h"
 
 #include <QDebug>
+#include <QSet>
 #include <algorithm>
 #include <limits>
 #include <sqlite3.h>
@@ -103,12 +104,20 @@ QString RecordCopy::code(std::int32_t id)
 {
     begin();
     return inFile(m_source, [&] {
-        Statement statement = m_destination.prepare("SELECT [KEN] FROM [SRC].[E1] WHERE [ID]=?");
-        statement.bind(1, Value(id));
-        if (!statement.step())
+        const std::optional<QString> code = sourceCode(id);
+        if (!code)
             throw RuntimeError(RuntimeError::NoCurrentRecord);
-        return statement.value(0, ColumnType::Text).toText();
+        return *code;
     });
+}
+
+std::optional<QString> RecordCopy::sourceCode(std::int32_t id)
+{
+    Statement statement = m_destination.prepare("SELECT [KEN] FROM [SRC].[E1] WHERE [ID]=?");
+    statement.bind(1, Value(id));
+    if (!statement.step())
+        return std::nullopt;
+    return statement.value(0, ColumnType::Text).toText();
 }
 
 bool RecordCopy::exists(const QString& code)
@@ -177,11 +186,13 @@ std::int32_t RecordCopy::copy(std::int32_t id)
                 for (const QString& table : Schema::recordTables())
                     m_destination.execute("DELETE FROM [main].[" + table + "] WHERE [ID]=?", {Value(newId)});
             for (const QString& table : Tables())
-                m_destination.execute(tableCopy(table), {Value(newId), Value(id)});
+                m_destination.execute(tableCopy(table, false), {Value(newId), Value(id)});
             if (m_sourceHasSamples)
                 SampleIdentification::copy(m_destination, "SRC", id, newId);
         });
     } catch (...) {
+        // The record that broke a run of copies is found: runs may go again.
+        m_oneByOne = false;
         // The record goes as a whole; the ones before it stay.
         try {
             remove(newId);
@@ -209,26 +220,110 @@ void RecordCopy::remove(std::int32_t newId)
     SampleIdentification::remove(m_destination, newId);
 }
 
-// The statement that copies a record's rows of one table, column by column
-// of our own table: ?1 the new ID, ?2 the source record's ID.
-const QString& RecordCopy::tableCopy(const QString& table)
+std::size_t RecordCopy::copyUnasked(std::span<const std::int32_t> ids)
 {
-    if (const auto found = m_tables.constFind(table); found != m_tables.constEnd())
+    if (m_oneByOne)
+        return 0;
+    try {
+        begin();
+        const std::vector<std::int32_t> run = unasked(ids);
+        if (!run.empty())
+            copyAll(run);
+        return run.size();
+    } catch (const std::exception&) {
+        // copy() meets the failure again, record by record, and reports it.
+        m_oneByOne = true;
+        if (m_transaction && !m_destination.engineInTransaction())
+            endWithRollback();
+        return 0;
+    }
+}
+
+// The records from the front of the list that copy() would take without a
+// word with the user, in the same order.
+std::vector<std::int32_t> RecordCopy::unasked(std::span<const std::int32_t> ids)
+{
+    const std::int64_t first = nextId();
+    std::vector<std::int32_t> run;
+    // Whether a code equals one copied before it in the run, as the engine
+    // compares codes, exists() tells once that one is copied: a code the
+    // engine might take for an earlier one (case and trailing blanks aside)
+    // ends the run.
+    QSet<QString> codes;
+    for (const std::int32_t id : ids) {
+        if (first + std::int64_t(run.size()) > std::numeric_limits<std::int32_t>::max())
+            break;
+        const std::optional<QString> code = sourceCode(id);
+        if (!code)
+            break;
+        QString like = code->toCaseFolded();
+        while (like.endsWith(' '))
+            like.chop(1);
+        if (codes.contains(like) || exists(*code))
+            break;
+        codes.insert(like);
+        run.push_back(id);
+    }
+    return run;
+}
+
+// Copies the records under the next IDs, in their order: one statement per
+// table joins the source's rows to the list of new and old IDs. The run
+// goes whole or not at all.
+void RecordCopy::copyAll(const std::vector<std::int32_t>& ids)
+{
+    const std::int32_t first = nextId();
+    const std::int32_t last = first + std::int32_t(ids.size()) - 1;
+    Transaction run(m_destination);
+    m_destination.execute("CREATE TEMP TABLE IF NOT EXISTS [COPIES] ([NEW] INTEGER PRIMARY KEY, [OLD] INTEGER)");
+    m_destination.execute("DELETE FROM temp.[COPIES]");
+    {
+        Statement add = m_destination.prepare("INSERT INTO temp.[COPIES] ([NEW],[OLD]) VALUES (?,?)");
+        for (std::int32_t i = 0; i < std::int32_t(ids.size()); ++i) {
+            add.bind(1, Value(first + i));
+            add.bind(2, Value(ids[i]));
+            add.run();
+        }
+    }
+    if (first <= m_leftOversUpTo)
+        for (const QString& table : Schema::recordTables())
+            m_destination.execute("DELETE FROM [main].[" + table + "] WHERE [ID] BETWEEN ? AND ?",
+                                  {Value(first), Value(last)});
+    for (const QString& table : Tables())
+        m_destination.execute(tableCopy(table, true));
+    if (m_sourceHasSamples)
+        for (std::int32_t i = 0; i < std::int32_t(ids.size()); ++i)
+            SampleIdentification::copy(m_destination, "SRC", ids[i], first + i);
+    run.commit();
+    m_nextId = std::int64_t(last) + 1;
+}
+
+// The statement that copies rows of one table, column by column of our own
+// table: of one record (listed false: ?1 the new ID, ?2 the source
+// record's ID), or of the records listed in COPIES under their new IDs.
+const QString& RecordCopy::tableCopy(const QString& table, bool listed)
+{
+    const QString key = listed ? table + " listed" : table;
+    if (const auto found = m_tables.constFind(key); found != m_tables.constEnd())
         return *found;
     QStringList names, values;
     for (const ColumnDefinition& column : columnsOf(table)) {
         const QString name = "[" + column.name + "]";
         names << name;
         if (column.name == "ID")
-            values << "?1";
+            values << (listed ? "[C].[NEW]" : "?1");
         else if (table == "A1" && column.name == "BONEU")
             values << "1";   // without its results the record must be calculated anew
         else
-            values << name;
+            values << "[S]." + name;
     }
-    const QString copy = "INSERT INTO [main].[" + table + "] (" + names.join(",") + ") SELECT " + values.join(",")
-                       + " FROM [SRC].[" + table + "] WHERE [ID]=?2 ORDER BY _rowid_";
-    return *m_tables.insert(table, copy);
+    const QString source = "[SRC].[" + table + "] [S]";
+    const QString rows = listed ? " FROM temp.[COPIES] [C] JOIN " + source
+                                      + " ON [S].[ID]=[C].[OLD] ORDER BY [C].[NEW],[S]._rowid_"
+                                : " FROM " + source + " WHERE [S].[ID]=?2 ORDER BY [S]._rowid_";
+    const QString copy =
+        "INSERT INTO [main].[" + table + "] (" + names.join(",") + ") SELECT " + values.join(",") + rows;
+    return *m_tables.insert(key, copy);
 }
 
 void RecordCopy::commit()
@@ -260,6 +355,10 @@ void RecordCopy::endWithRollback()
 
 void RecordCopy::detach()
 {
+    try {
+        m_destination.execute("DROP TABLE IF EXISTS temp.[COPIES]");
+    } catch (const std::exception&) {
+    }
     try {
         m_destination.execute("DETACH DATABASE [SRC]");
     } catch (const std::exception&) {
