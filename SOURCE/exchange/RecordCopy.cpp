@@ -186,7 +186,7 @@ std::int32_t RecordCopy::copy(std::int32_t id)
                 for (const QString& table : Schema::recordTables())
                     m_destination.execute("DELETE FROM [main].[" + table + "] WHERE [ID]=?", {Value(newId)});
             for (const QString& table : Tables())
-                m_destination.execute(tableCopy(table, false), {Value(newId), Value(id)});
+                m_destination.execute(tableCopy(table, Rows::OfOne), {Value(newId), Value(id)});
             if (m_sourceHasSamples)
                 SampleIdentification::copy(m_destination, "SRC", id, newId);
         });
@@ -290,7 +290,7 @@ void RecordCopy::copyAll(const std::vector<std::int32_t>& ids)
             m_destination.execute("DELETE FROM [main].[" + table + "] WHERE [ID] BETWEEN ? AND ?",
                                   {Value(first), Value(last)});
     for (const QString& table : Tables())
-        m_destination.execute(tableCopy(table, true));
+        m_destination.execute(tableCopy(table, keyKeepsOrder(table) ? Rows::ListedByKey : Rows::Listed));
     if (m_sourceHasSamples)
         for (std::int32_t i = 0; i < std::int32_t(ids.size()); ++i)
             SampleIdentification::copy(m_destination, "SRC", ids[i], first + i);
@@ -298,32 +298,58 @@ void RecordCopy::copyAll(const std::vector<std::int32_t>& ids)
     m_nextId = std::int64_t(last) + 1;
 }
 
-// The statement that copies rows of one table, column by column of our own
-// table: of one record (listed false: ?1 the new ID, ?2 the source
-// record's ID), or of the records listed in COPIES under their new IDs.
-const QString& RecordCopy::tableCopy(const QString& table, bool listed)
+// Whether each listed record's rows of the table, taken in the order of the
+// table's key (ID and one more column), are in the source's order too, and
+// the key tells them apart. The key's index then gives the rows in the order
+// the copy keeps, without sorting them; the program writes specimens so.
+bool RecordCopy::keyKeepsOrder(const QString& table)
 {
-    const QString key = listed ? table + " listed" : table;
-    if (const auto found = m_tables.constFind(key); found != m_tables.constEnd())
+    const QStringList key = Schema::uniqueKey(table);
+    if (key.size() != 2 || key[0] != "ID")
+        return false;
+    Statement rows = m_destination.prepare("SELECT [C].[NEW],[S].[" + key[1] + "],[S]._rowid_ FROM temp.[COPIES] [C] JOIN [SRC].["
+                                           + table + "] [S] ON [S].[ID]=[C].[OLD] ORDER BY [C].[NEW],[S].[" + key[1] + "]");
+    long long record = 0, position = 0, rowid = 0;   // of the row before
+    while (rows.step()) {
+        if (rows.integer(0) == record && (rows.integer(1) <= position || rows.integer(2) <= rowid))
+            return false;
+        record = rows.integer(0);
+        position = rows.integer(1);
+        rowid = rows.integer(2);
+    }
+    return true;
+}
+
+// The statement that copies rows of one table, column by column of our own
+// table: of one record (?1 the new ID, ?2 the source record's ID), or of the
+// records listed in COPIES under their new IDs. Each record's rows go in
+// the source's order (by _rowid_, or by the key where it keeps that order).
+const QString& RecordCopy::tableCopy(const QString& table, Rows rows)
+{
+    const QString name = table + QString::number(int(rows));
+    if (const auto found = m_tables.constFind(name); found != m_tables.constEnd())
         return *found;
     QStringList names, values;
     for (const ColumnDefinition& column : columnsOf(table)) {
-        const QString name = "[" + column.name + "]";
-        names << name;
+        const QString quoted = "[" + column.name + "]";
+        names << quoted;
         if (column.name == "ID")
-            values << (listed ? "[C].[NEW]" : "?1");
+            values << (rows == Rows::OfOne ? "?1" : "[C].[NEW]");
         else if (table == "A1" && column.name == "BONEU")
             values << "1";   // without its results the record must be calculated anew
         else
-            values << "[S]." + name;
+            values << "[S]." + quoted;
     }
     const QString source = "[SRC].[" + table + "] [S]";
-    const QString rows = listed ? " FROM temp.[COPIES] [C] JOIN " + source
-                                      + " ON [S].[ID]=[C].[OLD] ORDER BY [C].[NEW],[S]._rowid_"
-                                : " FROM " + source + " WHERE [S].[ID]=?2 ORDER BY [S]._rowid_";
+    QString from = " FROM " + source + " WHERE [S].[ID]=?2 ORDER BY [S]._rowid_";
+    if (rows == Rows::Listed)
+        from = " FROM temp.[COPIES] [C] JOIN " + source + " ON [S].[ID]=[C].[OLD] ORDER BY [C].[NEW],[S]._rowid_";
+    else if (rows == Rows::ListedByKey)
+        from = " FROM temp.[COPIES] [C] JOIN " + source + " ON [S].[ID]=[C].[OLD] ORDER BY [C].[NEW],[S].["
+             + Schema::uniqueKey(table).value(1) + "]";
     const QString copy =
-        "INSERT INTO [main].[" + table + "] (" + names.join(",") + ") SELECT " + values.join(",") + rows;
-    return *m_tables.insert(key, copy);
+        "INSERT INTO [main].[" + table + "] (" + names.join(",") + ") SELECT " + values.join(",") + from;
+    return *m_tables.insert(name, copy);
 }
 
 void RecordCopy::commit()

@@ -83,7 +83,11 @@ private:
     std::optional<QString> sourceCode(std::int32_t id);
     std::vector<std::int32_t> unasked(std::span<const std::int32_t> ids);
     void copyAll(const std::vector<std::int32_t>& ids);
-    const QString& tableCopy(const QString& table, bool listed);
+    // Whose rows a table's copy statement takes: one record's, or the
+    // listed records' in the source's order, or in their key's order.
+    enum class Rows { OfOne, Listed, ListedByKey };
+    bool keyKeepsOrder(const QString& table);
+    const QString& tableCopy(const QString& table, Rows rows);
     void remove(std::int32_t newId);
     void endWithRollback();
     void detach();
