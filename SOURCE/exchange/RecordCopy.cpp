@@ -309,13 +309,14 @@ bool RecordCopy::keyKeepsOrder(const QString& table)
         return false;
     Statement rows = m_destination.prepare("SELECT [C].[NEW],[S].[" + key[1] + "],[S]._rowid_ FROM temp.[COPIES] [C] JOIN [SRC].["
                                            + table + "] [S] ON [S].[ID]=[C].[OLD] ORDER BY [C].[NEW],[S].[" + key[1] + "]");
-    long long record = 0, position = 0, rowid = 0;   // of the row before
+    long long lastRecord = 0, lastPosition = 0, lastRowid = 0;
     while (rows.step()) {
-        if (rows.integer(0) == record && (rows.integer(1) <= position || rows.integer(2) <= rowid))
+        const long long record = rows.integer(0), position = rows.integer(1), rowid = rows.integer(2);
+        if (record == lastRecord && (position <= lastPosition || rowid <= lastRowid))
             return false;
-        record = rows.integer(0);
-        position = rows.integer(1);
-        rowid = rows.integer(2);
+        lastRecord = record;
+        lastPosition = position;
+        lastRowid = rowid;
     }
     return true;
 }
