@@ -53,6 +53,22 @@ Value firstValue(Connection& database, const QString& sql, const std::vector<Val
         return Value::null();
     return statement.value(0, std::nullopt);
 }
+
+// The code of a source record, and the look for a code in the destination.
+const QString CodeOf = QStringLiteral("SELECT [KEN] FROM [SRC].[E1] WHERE [ID]=?");
+const QString CodeHeld = QStringLiteral("SELECT 1 FROM [E1] WHERE [KEN]=? LIMIT 1");
+
+// The first column of the statement's first row for the value, as text;
+// none when there is no row. The statement is left at its start for the next value.
+std::optional<QString> firstText(Statement& statement, const Value& value)
+{
+    statement.bind(1, value);
+    std::optional<QString> text;
+    if (statement.step())
+        text = statement.value(0, ColumnType::Text).toText();
+    statement.reset();
+    return text;
+}
 }
 
 const QStringList& RecordCopy::Tables()
@@ -104,26 +120,19 @@ QString RecordCopy::code(std::int32_t id)
 {
     begin();
     return inFile(m_source, [&] {
-        const std::optional<QString> code = sourceCode(id);
+        Statement codeOf = m_destination.prepare(CodeOf);
+        const std::optional<QString> code = firstText(codeOf, Value(id));
         if (!code)
             throw RuntimeError(RuntimeError::NoCurrentRecord);
         return *code;
     });
 }
 
-std::optional<QString> RecordCopy::sourceCode(std::int32_t id)
-{
-    Statement statement = m_destination.prepare("SELECT [KEN] FROM [SRC].[E1] WHERE [ID]=?");
-    statement.bind(1, Value(id));
-    if (!statement.step())
-        return std::nullopt;
-    return statement.value(0, ColumnType::Text).toText();
-}
-
 bool RecordCopy::exists(const QString& code)
 {
     return inFile(m_destination, [&] {
-        return !firstValue(m_destination, "SELECT 1 FROM [E1] WHERE [KEN]=? LIMIT 1", {Value(code)}).isNull();
+        Statement held = m_destination.prepare(CodeHeld);
+        return firstText(held, Value(code)).has_value();
     });
 }
 
@@ -250,16 +259,18 @@ std::vector<std::int32_t> RecordCopy::unasked(std::span<const std::int32_t> ids)
     // engine might take for an earlier one (case and trailing blanks aside)
     // ends the run.
     QSet<QString> codes;
+    Statement codeOf = m_destination.prepare(CodeOf);
+    Statement held = m_destination.prepare(CodeHeld);
     for (const std::int32_t id : ids) {
         if (first + std::int64_t(run.size()) > std::numeric_limits<std::int32_t>::max())
             break;
-        const std::optional<QString> code = sourceCode(id);
+        const std::optional<QString> code = firstText(codeOf, Value(id));
         if (!code)
             break;
         QString like = code->toCaseFolded();
         while (like.endsWith(' '))
             like.chop(1);
-        if (codes.contains(like) || exists(*code))
+        if (codes.contains(like) || firstText(held, Value(*code)))
             break;
         codes.insert(like);
         run.push_back(id);

@@ -80,7 +80,6 @@ private:
     void begin();
     static void requireLayout(Connection& database);
     std::int32_t nextId();
-    std::optional<QString> sourceCode(std::int32_t id);
     std::vector<std::int32_t> unasked(std::span<const std::int32_t> ids);
     void copyAll(const std::vector<std::int32_t>& ids);
     // Whose rows a table's copy statement takes: one record's, or the
