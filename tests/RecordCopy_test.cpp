@@ -300,11 +300,13 @@ void RecordCopyTest::runStopsBeforeAQuestion()
     const std::vector<std::int32_t> list(ids.begin(), ids.end());
     QCOMPARE(copy.copyUnasked(list), std::size_t(copied));
     copy.commit();
-    QStringList expected{"1|D1"};
-    for (int i = 0; i < copied; ++i)
-        expected << QString("%1|%2").arg(2 + i).arg(codes[ids[i] - 1]);
-    QCOMPARE(rows(destination, "SELECT [ID],[KEN] FROM [E1] ORDER BY [ID]"), expected);
-    QCOMPARE(rows(destination, "SELECT DISTINCT [ID] FROM [E2] ORDER BY [ID]"), expected.replaceInStrings(QRegularExpression("\\|.*"), ""));
+    QStringList records{"1|D1"}, withSpecimens{"1"};
+    for (int i = 0; i < copied; ++i) {
+        records << QString("%1|%2").arg(2 + i).arg(codes[ids[i] - 1]);
+        withSpecimens << QString::number(2 + i);
+    }
+    QCOMPARE(rows(destination, "SELECT [ID],[KEN] FROM [E1] ORDER BY [ID]"), records);
+    QCOMPARE(rows(destination, "SELECT DISTINCT [ID] FROM [E2] ORDER BY [ID]"), withSpecimens);
 }
 
 // A run that fails takes its records back; the copies after it go one by

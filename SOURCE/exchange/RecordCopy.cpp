@@ -254,8 +254,8 @@ std::vector<std::int32_t> RecordCopy::unasked(std::span<const std::int32_t> ids)
 {
     const std::int64_t first = nextId();
     std::vector<std::int32_t> run;
-    // Whether a code equals one copied before it in the run, as the engine
-    // compares codes, exists() tells once that one is copied: a code the
+    // Whether a code equals one before it in the run, as the engine compares
+    // codes, only exists() can tell once that one is copied: a code the
     // engine might take for an earlier one (case and trailing blanks aside)
     // ends the run.
     QSet<QString> codes;
@@ -318,8 +318,10 @@ bool RecordCopy::keyKeepsOrder(const QString& table)
     const QStringList key = Schema::uniqueKey(table);
     if (key.size() != 2 || key[0] != "ID")
         return false;
-    Statement rows = m_destination.prepare("SELECT [C].[NEW],[S].[" + key[1] + "],[S]._rowid_ FROM temp.[COPIES] [C] JOIN [SRC].["
-                                           + table + "] [S] ON [S].[ID]=[C].[OLD] ORDER BY [C].[NEW],[S].[" + key[1] + "]");
+    const QString position = "[S].[" + key[1] + "]";
+    Statement rows = m_destination.prepare("SELECT [C].[NEW]," + position + ",[S]._rowid_ FROM temp.[COPIES] [C] "
+                                           "JOIN [SRC].[" + table + "] [S] ON [S].[ID]=[C].[OLD] "
+                                           "ORDER BY [C].[NEW]," + position);
     long long lastRecord = 0, lastPosition = 0, lastRowid = 0;
     while (rows.step()) {
         const long long record = rows.integer(0), position = rows.integer(1), rowid = rows.integer(2);
