@@ -247,17 +247,18 @@ void RecordCopyTest::runEqualsOneByOne()
         Schema::createProjectDatabase(path);
         Connection destination;
         destination.open(Connection::connectionString(path));
-        // Record 2 deleted, its other rows left behind under the next free ID.
-        addRecord(destination, 1, "D1");
-        addRecord(destination, 2, "D2");
-        destination.execute("DELETE FROM [E1] WHERE [ID]=2");
+        // Records 2 and 3 deleted, their other rows left behind under the
+        // next free IDs.
+        for (std::int32_t id = 1; id <= 3; ++id)
+            addRecord(destination, id, QString("D%1").arg(id));
+        destination.execute("DELETE FROM [E1] WHERE [ID]>=2");
         RecordCopy copy(source, destination);
-        if (oneByOne) {
-            for (const std::int32_t id : ids)
-                copy.copy(id);
-        } else {
-            const std::vector<std::int32_t> list(ids.begin(), ids.end());
-            QCOMPARE(copy.copyUnasked(list), list.size());
+        const std::vector<std::int32_t> list(ids.begin(), ids.end());
+        for (std::size_t next = 0; next < list.size(); ++next) {
+            if (!oneByOne)
+                next += copy.copyUnasked(std::span(list).subspan(next));
+            if (next < list.size())
+                copy.copy(list[next]);
         }
         copy.commit();
         QVERIFY(!destination.inTransaction());

@@ -254,6 +254,10 @@ std::vector<std::int32_t> RecordCopy::unasked(std::span<const std::int32_t> ids)
 {
     const std::int64_t first = nextId();
     std::vector<std::int32_t> run;
+    // Rows a deleted record left go with the copy under their ID, record by
+    // record, as copy() removes them: the rows copied then get the same row IDs.
+    if (first <= m_leftOversUpTo)
+        return run;
     // Whether a code equals one before it in the run, as the engine compares
     // codes, only exists() can tell once that one is copied: a code the
     // engine might take for an earlier one (case and trailing blanks aside)
@@ -296,10 +300,6 @@ void RecordCopy::copyAll(const std::vector<std::int32_t>& ids)
             add.run();
         }
     }
-    if (first <= m_leftOversUpTo)
-        for (const QString& table : Schema::recordTables())
-            m_destination.execute("DELETE FROM [main].[" + table + "] WHERE [ID] BETWEEN ? AND ?",
-                                  {Value(first), Value(last)});
     for (const QString& table : Tables())
         m_destination.execute(tableCopy(table, keyKeepsOrder(table) ? Rows::ListedByKey : Rows::Listed));
     if (m_sourceHasSamples)

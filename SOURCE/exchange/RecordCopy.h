@@ -67,7 +67,8 @@ public:
     // the other, under the same IDs, up to the first one that needs a word
     // with the user: one whose code the destination holds (or may hold: a
     // code like one copied before it in the call), one the source lacks,
-    // one that would get no ID, or one whose copy fails. Returns how many it
+    // one that would get no ID, or one whose copy fails; nor does it copy
+    // one whose new ID holds rows a deleted record left. Returns how many it
     // copied; the caller goes on with the next one through code(), exists()
     // and copy(), which report it. Throws nothing: a failure takes the
     // call's records back, and from then on the calls copy nothing until a
