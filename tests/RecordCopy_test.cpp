@@ -223,6 +223,9 @@ void RecordCopyTest::runEqualsOneByOne_data()
         << "INSERT INTO [E2] ([ID],[I1],[CONT],[M1]) SELECT 4,-1,'C9',1.5 FROM [E1] WHERE [ID]=6" << all;
     QTest::newRow("records in another order than their IDs") << QString() << QList<std::int32_t>{5, 2, 6, 1};
     QTest::newRow("sample fields") << "sample fields" << all;
+    // Older files without the unique key: both rows go with record 3, and
+    // record 6 then finds its code in the destination.
+    QTest::newRow("a record with two rows in E1") << "two rows" << all;
 }
 
 void RecordCopyTest::runEqualsOneByOne()
@@ -236,10 +239,14 @@ void RecordCopyTest::runEqualsOneByOne()
     source.open(Connection::connectionString(sourcePath));
     for (std::int32_t id = 1; id <= 6; ++id)
         addRecord(source, id, QString("K%1").arg(id));
-    if (change == "sample fields")
+    if (change == "sample fields") {
         SampleIdentification::store(source, 2, SampleFields{"BK2", 2.5f, "3", "D", "K2-A", 2.6f, true});
-    else if (!change.isEmpty())
+    } else if (change == "two rows") {
+        relayTable(source, "E1", {"ID", "KEN", "KOM", "AKT", "RHS", "RHW"});
+        source.execute("INSERT INTO [E1] ([ID],[KEN]) VALUES (3,'K6')");
+    } else if (!change.isEmpty()) {
         source.execute(change);
+    }
 
     QList<QStringList> copied;
     for (const bool oneByOne : {true, false}) {
@@ -252,12 +259,14 @@ void RecordCopyTest::runEqualsOneByOne()
         for (std::int32_t id = 1; id <= 3; ++id)
             addRecord(destination, id, QString("D%1").arg(id));
         destination.execute("DELETE FROM [E1] WHERE [ID]>=2");
+        if (change == "two rows")
+            relayTable(destination, "E1", {"ID", "KEN", "KOM", "AKT", "RHS", "RHW"});
         RecordCopy copy(source, destination);
         const std::vector<std::int32_t> list(ids.begin(), ids.end());
         for (std::size_t next = 0; next < list.size(); ++next) {
             if (!oneByOne)
                 next += copy.copyUnasked(std::span(list).subspan(next));
-            if (next < list.size())
+            if (next < list.size() && !copy.exists(copy.code(list[next])))
                 copy.copy(list[next]);
         }
         copy.commit();

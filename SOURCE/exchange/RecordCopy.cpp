@@ -254,8 +254,8 @@ std::vector<std::int32_t> RecordCopy::unasked(std::span<const std::int32_t> ids)
 {
     const std::int64_t first = nextId();
     std::vector<std::int32_t> run;
-    // Rows a deleted record left go with the copy under their ID, record by
-    // record, as copy() removes them: the rows copied then get the same row IDs.
+    // Rows a deleted record left under the next IDs are removed record by
+    // record, as copy() does, so that the rows copied get the same row IDs.
     if (first <= m_leftOversUpTo)
         return run;
     // Whether a code equals one before it in the run, as the engine compares
@@ -268,13 +268,20 @@ std::vector<std::int32_t> RecordCopy::unasked(std::span<const std::int32_t> ids)
     for (const std::int32_t id : ids) {
         if (first + std::int64_t(run.size()) > std::numeric_limits<std::int32_t>::max())
             break;
-        const std::optional<QString> code = firstText(codeOf, Value(id));
-        if (!code)
+        // A record with a second row in E1 (an older file without the key)
+        // brings a second code along, which the run would not know.
+        codeOf.bind(1, Value(id));
+        if (!codeOf.step())
             break;
-        QString like = code->toCaseFolded();
+        const QString code = codeOf.value(0, ColumnType::Text).toText();
+        const bool second = codeOf.step();
+        codeOf.reset();
+        if (second)
+            break;
+        QString like = code.toCaseFolded();
         while (like.endsWith(' '))
             like.chop(1);
-        if (codes.contains(like) || firstText(held, Value(*code)))
+        if (codes.contains(like) || firstText(held, Value(code)))
             break;
         codes.insert(like);
         run.push_back(id);
