@@ -1,7 +1,7 @@
 // Importing records from another project: 1,000 records of 10 specimens,
 // each with its evaluation state and a drawing setting, copied the way the
-// export and import dialog does (per record: its code, the duplicate check,
-// the new ID, the four tables) against the
+// export and import dialog does (the records that need no question with
+// one statement per table, the others one by one) against the
 // floor: the other file attached and the same rows copied with one
 // INSERT ... SELECT per table in one transaction, leaving out the codes the
 // destination holds, under IDs after its largest.
@@ -39,17 +39,26 @@ void writeSource(const QString& path)
     transaction.commit();
 }
 
-// What the dialog does for every selected record.
+// What the dialog does with the selected records: those that need no
+// question go over together, the others one by one (code, duplicate check,
+// copy); or, committing each record, every record one by one.
 void copyRecords(const QString& source, const QString& destination, bool commitEach, int records = Records)
 {
     Connection from, to;
     from.open(Connection::connectionString(source));
     to.open(Connection::connectionString(destination));
     RecordCopy copy(from, to);
-    for (int id = 1; id <= records; ++id) {
-        if (copy.exists(copy.code(id)))
+    std::vector<std::int32_t> ids;
+    for (int id = 1; id <= records; ++id)
+        ids.push_back(id);
+    for (std::size_t next = 0; next < ids.size(); ++next) {
+        if (!commitEach)
+            next += copy.copyUnasked(std::span(ids).subspan(next));
+        if (next == ids.size())
+            break;
+        if (copy.exists(copy.code(ids[next])))
             continue;
-        copy.copy(id);
+        copy.copy(ids[next]);
         if (commitEach)
             copy.commit();
     }

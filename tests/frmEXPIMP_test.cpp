@@ -160,6 +160,8 @@ private slots:
     void orphanRowsUnderTheNewId();
     void failingCopyLeavesNoPartialRecord_data();
     void failingCopyLeavesNoPartialRecord();
+    void badRecordAmongMany_data();
+    void badRecordAmongMany();
     void fullDiskLeavesEveryRecordWholeOrAbsent();
     void badFiles_data();
     void badFiles();
@@ -470,6 +472,12 @@ void frmEXPIMPTest::duplicateCodes_data()
                                                  << QStringList{"K1"} << QStringList{"b1-3.2"};
     QTest::newRow("quote in a code") << QStringList{"O'1", "B2-1.5'"} << QList<int>{} << QStringList{"B2-1.5'", "O'1"}
                                      << QStringList{};
+    QTest::newRow("a code twice among the selected, in another case")
+        << QStringList{"K1", "A0", "k1", "K2"} << QList<int>{Msg::Ok} << QStringList{"A0", "K1", "K2"}
+        << QStringList{"k1"};
+    QTest::newRow("codes alike beyond ASCII or but for trailing blanks")
+        << QStringList{QString::fromUtf8("Ä1"), QString::fromUtf8("ä1"), "K2", "K2 "} << QList<int>{}
+        << QStringList{"K2", "K2 ", QString::fromUtf8("Ä1"), QString::fromUtf8("ä1")} << QStringList{};
 }
 
 void frmEXPIMPTest::duplicateCodes()
@@ -628,6 +636,64 @@ void frmEXPIMPTest::failingCopyLeavesNoPartialRecord()
     QCOMPARE(messages[0].title, QString("Export/Import"));
     QCOMPARE(messages[0].buttons(), int(Msg::OkCancel));
     QCOMPARE(messages[0].icon(), 0);
+}
+
+void frmEXPIMPTest::badRecordAmongMany_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("imported");   // how many of the 40 records arrive
+    QTest::newRow("OK goes on") << int(Msg::Ok) << 39;
+    QTest::newRow("Cancel stops") << int(Msg::Cancel) << 16;
+}
+
+// Records copied together: one that fails among them is reported as when
+// each went on its own, and every other one arrives whole under the IDs
+// the records get one by one.
+void frmEXPIMPTest::badRecordAmongMany()
+{
+    QFETCH(int, answer);
+    QFETCH(int, imported);
+    Fixture fixture;
+    QList<TestRecord> records;
+    for (int i = 1; i <= 40; ++i)
+        records << TestRecord{i, QString("R%1").arg(i, 2, 10, QChar('0')), 1 + i % 5, true, i % 3};
+    const QString path = fixture.makeProject("TE0002.00", records);
+    Connection other;
+    other.open(Connection::connectionString(path));
+    // An older file whose specimen table takes any value: record R17 holds
+    // one its destination refuses.
+    other.execute("ALTER TABLE [E2] RENAME TO [E2ALT]");
+    other.execute("CREATE TABLE [E2] ([ID] INTEGER, [I1] INTEGER, [CONT] TEXT, [M1] REAL, [M2] REAL, "
+                  "[MC] REAL, [D] REAL, [H] REAL, [V] REAL)");
+    other.execute("INSERT INTO [E2] SELECT * FROM [E2ALT]");
+    other.execute("DROP TABLE [E2ALT]");
+    other.execute("UPDATE [E2] SET [M1]='viel' WHERE [ID]=17 AND [I1]=2");
+    auto dialog = fixture.dialog();
+    dialog->dirEXP_Change(fixture.folder("TE0002.00"));
+    dialog->lstEXP()->selectAll();
+    fixture.dialogs.answer(answer);
+    dialog->cmdIMP_Click();
+
+    Connection& copy = fixture.workingCopy();
+    QStringList expected{"B1-3.2", "B2-1.5"};
+    QList<std::int32_t> sources;
+    for (std::int32_t id = 1; expected.size() < 2 + imported; ++id)
+        if (id != 17) {
+            expected << QString("R%1").arg(id, 2, 10, QChar('0'));
+            sources << id;
+        }
+    QCOMPARE(codes(copy), expected);
+    for (int i = 0; i < sources.size(); ++i)
+        for (const char* table : {"E1", "E2", "G0"})
+            QCOMPARE(recordRows(copy, table, 3 + i), recordRows(other, table, sources[i]));
+    for (const char* table : {"E2", "A1", "G0"})
+        QCOMPARE(rows(copy, QString("SELECT DISTINCT [ID] FROM [%1] WHERE [ID] NOT IN (SELECT [ID] FROM [E1])")
+                                .arg(table)),
+                 QStringList{});
+    QCOMPARE(fixture.dialogs.messageTexts(),
+             QStringList{"VB-Error: 3091\n" + fixture.installation->workingCopy("tester")
+                         + "\ncannot store TEXT value in REAL column E2.M1"});
+    QVERIFY(!copy.inTransaction());
 }
 
 void frmEXPIMPTest::fullDiskLeavesEveryRecordWholeOrAbsent()

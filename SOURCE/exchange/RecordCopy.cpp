@@ -8,6 +8,7 @@
 #include "Value.h"
 
 #include <QDebug>
+#include <QSet>
 #include <algorithm>
 #include <limits>
 #include <sqlite3.h>
@@ -51,6 +52,22 @@ Value firstValue(Connection& database, const QString& sql, const std::vector<Val
     if (!statement.step())
         return Value::null();
     return statement.value(0, std::nullopt);
+}
+
+// The code of a source record, and the look for a code in the destination.
+const QString CodeOf = QStringLiteral("SELECT [KEN] FROM [SRC].[E1] WHERE [ID]=?");
+const QString CodeHeld = QStringLiteral("SELECT 1 FROM [E1] WHERE [KEN]=? LIMIT 1");
+
+// The first column of the statement's first row for the value, as text;
+// none when there is no row. The statement is left at its start for the next value.
+std::optional<QString> firstText(Statement& statement, const Value& value)
+{
+    statement.bind(1, value);
+    std::optional<QString> text;
+    if (statement.step())
+        text = statement.value(0, ColumnType::Text).toText();
+    statement.reset();
+    return text;
 }
 }
 
@@ -103,18 +120,19 @@ QString RecordCopy::code(std::int32_t id)
 {
     begin();
     return inFile(m_source, [&] {
-        Statement statement = m_destination.prepare("SELECT [KEN] FROM [SRC].[E1] WHERE [ID]=?");
-        statement.bind(1, Value(id));
-        if (!statement.step())
+        Statement codeOf = m_destination.prepare(CodeOf);
+        const std::optional<QString> code = firstText(codeOf, Value(id));
+        if (!code)
             throw RuntimeError(RuntimeError::NoCurrentRecord);
-        return statement.value(0, ColumnType::Text).toText();
+        return *code;
     });
 }
 
 bool RecordCopy::exists(const QString& code)
 {
     return inFile(m_destination, [&] {
-        return !firstValue(m_destination, "SELECT 1 FROM [E1] WHERE [KEN]=? LIMIT 1", {Value(code)}).isNull();
+        Statement held = m_destination.prepare(CodeHeld);
+        return firstText(held, Value(code)).has_value();
     });
 }
 
@@ -177,11 +195,13 @@ std::int32_t RecordCopy::copy(std::int32_t id)
                 for (const QString& table : Schema::recordTables())
                     m_destination.execute("DELETE FROM [main].[" + table + "] WHERE [ID]=?", {Value(newId)});
             for (const QString& table : Tables())
-                m_destination.execute(tableCopy(table), {Value(newId), Value(id)});
+                m_destination.execute(tableCopy(table, Rows::OfOne), {Value(newId), Value(id)});
             if (m_sourceHasSamples)
                 SampleIdentification::copy(m_destination, "SRC", id, newId);
         });
     } catch (...) {
+        // The record that broke a run of copies is found: runs may go again.
+        m_oneByOne = false;
         // The record goes as a whole; the ones before it stay.
         try {
             remove(newId);
@@ -209,26 +229,148 @@ void RecordCopy::remove(std::int32_t newId)
     SampleIdentification::remove(m_destination, newId);
 }
 
-// The statement that copies a record's rows of one table, column by column
-// of our own table: ?1 the new ID, ?2 the source record's ID.
-const QString& RecordCopy::tableCopy(const QString& table)
+std::size_t RecordCopy::copyUnasked(std::span<const std::int32_t> ids)
 {
-    if (const auto found = m_tables.constFind(table); found != m_tables.constEnd())
+    if (m_oneByOne)
+        return 0;
+    try {
+        begin();
+        const std::vector<std::int32_t> run = unasked(ids);
+        if (!run.empty())
+            copyAll(run);
+        return run.size();
+    } catch (const std::exception&) {
+        // copy() meets the failure again, record by record, and reports it.
+        m_oneByOne = true;
+        if (m_transaction && !m_destination.engineInTransaction())
+            endWithRollback();
+        return 0;
+    }
+}
+
+// The records from the front of the list that copy() would take without a
+// word with the user, in the same order.
+std::vector<std::int32_t> RecordCopy::unasked(std::span<const std::int32_t> ids)
+{
+    const std::int64_t first = nextId();
+    std::vector<std::int32_t> run;
+    // Rows a deleted record left under the next IDs are removed record by
+    // record, as copy() does, so that the rows copied get the same row IDs.
+    if (first <= m_leftOversUpTo)
+        return run;
+    // Whether a code equals one before it in the run, as the engine compares
+    // codes, only exists() can tell once that one is copied: a code the
+    // engine might take for an earlier one (case and trailing blanks aside)
+    // ends the run.
+    QSet<QString> codes;
+    Statement codeOf = m_destination.prepare(CodeOf);
+    Statement held = m_destination.prepare(CodeHeld);
+    for (const std::int32_t id : ids) {
+        if (first + std::int64_t(run.size()) > std::numeric_limits<std::int32_t>::max())
+            break;
+        // A record with a second row in E1 (an older file without the key)
+        // brings a second code along, which the run would not know.
+        codeOf.bind(1, Value(id));
+        if (!codeOf.step())
+            break;
+        const QString code = codeOf.value(0, ColumnType::Text).toText();
+        const bool second = codeOf.step();
+        codeOf.reset();
+        if (second)
+            break;
+        QString like = code.toCaseFolded();
+        while (like.endsWith(' '))
+            like.chop(1);
+        if (codes.contains(like) || firstText(held, Value(code)))
+            break;
+        codes.insert(like);
+        run.push_back(id);
+    }
+    return run;
+}
+
+// Copies the records under the next IDs, in their order: one statement per
+// table joins the source's rows to the list of new and old IDs. The run
+// goes whole or not at all.
+void RecordCopy::copyAll(const std::vector<std::int32_t>& ids)
+{
+    const std::int32_t first = nextId();
+    const std::int32_t last = first + std::int32_t(ids.size()) - 1;
+    Transaction run(m_destination);
+    m_destination.execute("CREATE TEMP TABLE IF NOT EXISTS [COPIES] ([NEW] INTEGER PRIMARY KEY, [OLD] INTEGER)");
+    m_destination.execute("DELETE FROM temp.[COPIES]");
+    {
+        Statement add = m_destination.prepare("INSERT INTO temp.[COPIES] ([NEW],[OLD]) VALUES (?,?)");
+        for (std::int32_t i = 0; i < std::int32_t(ids.size()); ++i) {
+            add.bind(1, Value(first + i));
+            add.bind(2, Value(ids[i]));
+            add.run();
+        }
+    }
+    for (const QString& table : Tables())
+        m_destination.execute(tableCopy(table, keyKeepsOrder(table) ? Rows::ListedByKey : Rows::Listed));
+    if (m_sourceHasSamples)
+        for (std::int32_t i = 0; i < std::int32_t(ids.size()); ++i)
+            SampleIdentification::copy(m_destination, "SRC", ids[i], first + i);
+    run.commit();
+    m_nextId = std::int64_t(last) + 1;
+}
+
+// Whether each listed record's rows of the table, taken in the order of the
+// table's key (ID and one more column), are in the source's order too, and
+// the key tells them apart. The key's index then gives the rows in the order
+// the copy keeps, without sorting them; the program writes specimens so.
+bool RecordCopy::keyKeepsOrder(const QString& table)
+{
+    const QStringList key = Schema::uniqueKey(table);
+    if (key.size() != 2 || key[0] != "ID")
+        return false;
+    const QString position = "[S].[" + key[1] + "]";
+    Statement rows = m_destination.prepare("SELECT [C].[NEW]," + position + ",[S]._rowid_ FROM temp.[COPIES] [C] "
+                                           "JOIN [SRC].[" + table + "] [S] ON [S].[ID]=[C].[OLD] "
+                                           "ORDER BY [C].[NEW]," + position);
+    long long lastRecord = 0, lastPosition = 0, lastRowid = 0;
+    while (rows.step()) {
+        const long long record = rows.integer(0), position = rows.integer(1), rowid = rows.integer(2);
+        if (record == lastRecord && (position <= lastPosition || rowid <= lastRowid))
+            return false;
+        lastRecord = record;
+        lastPosition = position;
+        lastRowid = rowid;
+    }
+    return true;
+}
+
+// The statement that copies rows of one table, column by column of our own
+// table: of one record (?1 the new ID, ?2 the source record's ID), or of the
+// records listed in COPIES under their new IDs. Each record's rows go in
+// the source's order (by _rowid_, or by the key where it keeps that order).
+const QString& RecordCopy::tableCopy(const QString& table, Rows rows)
+{
+    const QString name = table + QString::number(int(rows));
+    if (const auto found = m_tables.constFind(name); found != m_tables.constEnd())
         return *found;
     QStringList names, values;
     for (const ColumnDefinition& column : columnsOf(table)) {
-        const QString name = "[" + column.name + "]";
-        names << name;
+        const QString quoted = "[" + column.name + "]";
+        names << quoted;
         if (column.name == "ID")
-            values << "?1";
+            values << (rows == Rows::OfOne ? "?1" : "[C].[NEW]");
         else if (table == "A1" && column.name == "BONEU")
             values << "1";   // without its results the record must be calculated anew
         else
-            values << name;
+            values << "[S]." + quoted;
     }
-    const QString copy = "INSERT INTO [main].[" + table + "] (" + names.join(",") + ") SELECT " + values.join(",")
-                       + " FROM [SRC].[" + table + "] WHERE [ID]=?2 ORDER BY _rowid_";
-    return *m_tables.insert(table, copy);
+    const QString source = "[SRC].[" + table + "] [S]";
+    QString from = " FROM " + source + " WHERE [S].[ID]=?2 ORDER BY [S]._rowid_";
+    if (rows == Rows::Listed)
+        from = " FROM temp.[COPIES] [C] JOIN " + source + " ON [S].[ID]=[C].[OLD] ORDER BY [C].[NEW],[S]._rowid_";
+    else if (rows == Rows::ListedByKey)
+        from = " FROM temp.[COPIES] [C] JOIN " + source + " ON [S].[ID]=[C].[OLD] ORDER BY [C].[NEW],[S].["
+             + Schema::uniqueKey(table).value(1) + "]";
+    const QString copy =
+        "INSERT INTO [main].[" + table + "] (" + names.join(",") + ") SELECT " + values.join(",") + from;
+    return *m_tables.insert(name, copy);
 }
 
 void RecordCopy::commit()
@@ -260,6 +402,10 @@ void RecordCopy::endWithRollback()
 
 void RecordCopy::detach()
 {
+    try {
+        m_destination.execute("DROP TABLE IF EXISTS temp.[COPIES]");
+    } catch (const std::exception&) {
+    }
     try {
         m_destination.execute("DETACH DATABASE [SRC]");
     } catch (const std::exception&) {

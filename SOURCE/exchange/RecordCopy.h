@@ -9,7 +9,8 @@
 //
 // The source file is attached to the destination's connection for a run of
 // copies (the destination must not be in a transaction of its own then),
-// and each table of a record goes over in one statement. Each record
+// and each table of a record goes over in one statement; copyUnasked() takes
+// a whole run of records over with one statement per table. Each record
 // arrives whole or not at all. Copies run in one transaction on the
 // destination (a commit per record would cost a write to the disk each);
 // a record whose copy fails is taken out again, and the records copied
@@ -35,6 +36,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 class Connection;
 
@@ -60,6 +63,17 @@ public:
     bool exists(const QString& code);
     // Copies the record; returns its ID in the destination.
     std::int32_t copy(std::int32_t id);
+    // Copies records from the front of the list as copy() would one after
+    // the other, under the same IDs, up to the first one that needs a word
+    // with the user: one whose code the destination holds (or may hold: a
+    // code like one copied before it in the call), one the source lacks,
+    // one that would get no ID, or one whose copy fails; nor does it copy
+    // one whose new ID holds rows a deleted record left. Returns how many it
+    // copied; the caller goes on with the next one through code(), exists()
+    // and copy(), which report it. Throws nothing: a failure takes the
+    // call's records back, and from then on the calls copy nothing until a
+    // copy() has failed, so that the record reported is the one that fails.
+    std::size_t copyUnasked(std::span<const std::int32_t> ids);
     // Commits the records copied so far.
     void commit();
 
@@ -67,7 +81,13 @@ private:
     void begin();
     static void requireLayout(Connection& database);
     std::int32_t nextId();
-    const QString& tableCopy(const QString& table);
+    std::vector<std::int32_t> unasked(std::span<const std::int32_t> ids);
+    void copyAll(const std::vector<std::int32_t>& ids);
+    // Whose rows a table's copy statement takes: one record's, or the
+    // listed records' in the source's order, or in their key's order.
+    enum class Rows { OfOne, Listed, ListedByKey };
+    bool keyKeepsOrder(const QString& table);
+    const QString& tableCopy(const QString& table, Rows rows);
     void remove(std::int32_t newId);
     void endWithRollback();
     void detach();
@@ -77,6 +97,7 @@ private:
     std::optional<Transaction> m_transaction;   // on the destination while copying
     std::int64_t m_nextId = 0;          // 0: to be read from the destination
     std::int64_t m_leftOversUpTo = 0;   // no left-over rows above this ID
-    QHash<QString, QString> m_tables;   // the copy statement of each table
+    QHash<QString, QString> m_tables;   // the copy statements of each table
     bool m_sourceHasSamples = false;    // the source has the sample fields' table
+    bool m_oneByOne = false;            // a run of copies failed: one record at a time
 };

@@ -1,8 +1,8 @@
 #pragma once
-// Pictures: the images of the start screen and the info dialog — the maker's
-// logo, the family's icon and the start screen's picture of a specimen with
-// its density curve. They are drawn here rather than shipped as files, so a
-// lab replaces them in one place.
+// Pictures: the images of the start screen and the info dialog, as
+// PictureDrawing drew them when the program was built. The build writes this
+// class's source with their pixels (app/DrawPictures), so showing them at
+// start draws nothing and loads no font.
 #include <QPixmap>
 
 class Pictures {

@@ -21,6 +21,8 @@
 #include <QScrollBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <span>
+#include <vector>
 
 namespace {
 const QString Title = QStringLiteral("Export/Import");
@@ -39,13 +41,14 @@ bool sameFile(const QString& first, const QString& second)
     return !canonical.isEmpty() && canonical == QFileInfo(second).canonicalFilePath();
 }
 
-QList<QListWidgetItem*> selectedInOrder(QListWidget* list)
+// The IDs of the selected entries, in list order.
+std::vector<std::int32_t> selectedIds(QListWidget* list)
 {
-    QList<QListWidgetItem*> selected;
+    std::vector<std::int32_t> ids;
     for (int row = 0; row < list->count(); ++row)
         if (list->item(row)->isSelected())
-            selected << list->item(row);
-    return selected;
+            ids.push_back(list->item(row)->data(Qt::UserRole).toInt());
+    return ids;
 }
 }
 
@@ -284,15 +287,20 @@ void frmEXPIMP::UEBERTRAGEN(Connection& source, QListWidget* list, Connection& d
     WaitCursor hourglass;
     ErrorHandler handler = dialogHandler();
     RecordCopy copy(source, destination);
-    for (QListWidgetItem* entry : selectedInOrder(list)) {
-        const std::int32_t id = entry->data(Qt::UserRole).toInt();
+    const std::vector<std::int32_t> ids = selectedIds(list);
+    for (std::size_t next = 0; next < ids.size(); ++next) {
+        // The records that need no word with the user go over together; the
+        // next one on its own.
+        next += copy.copyUnasked(std::span(ids).subspan(next));
+        if (next == ids.size())
+            break;
         QString code;
         bool present = false;
         if (handler.step([&] {
-                code = copy.code(id);
+                code = copy.code(ids[next]);
                 present = copy.exists(code);
                 if (!present)
-                    copy.copy(id);
+                    copy.copy(ids[next]);
             }) == ErrorHandler::Cancelled)
             return;
         if (!present)

@@ -1,4 +1,4 @@
-#include "Pictures.h"
+#include "PictureDrawing.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -10,7 +10,7 @@ const QColor Soil[] = {QColor(0x6b, 0x4f, 0x2a), QColor(0x9c, 0x76, 0x42), QColo
 const QColor Ink(0x20, 0x30, 0x50);
 }
 
-QPixmap Pictures::logo()
+QPixmap PictureDrawing::logo()
 {
     QPixmap pixmap(250, 200);
     pixmap.fill(Qt::transparent);
@@ -31,7 +31,7 @@ QPixmap Pictures::logo()
     return pixmap;
 }
 
-QPixmap Pictures::familyIcon()
+QPixmap PictureDrawing::familyIcon()
 {
     QPixmap pixmap(64, 64);
     pixmap.fill(Qt::transparent);
@@ -46,7 +46,7 @@ QPixmap Pictures::familyIcon()
     return pixmap;
 }
 
-QPixmap Pictures::specimen()
+QPixmap PictureDrawing::specimen()
 {
     QPixmap pixmap(420, 290);
     pixmap.fill(Qt::white);
