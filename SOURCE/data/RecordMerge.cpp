@@ -95,8 +95,8 @@ bool RecordMerge::run(bool theirsUnchanged, const std::optional<QList<qint64>>& 
     m_copyProjectOver = !theirsUnchanged;
     if (logged && (theirsUnchanged || sameOutsideRecords()))
         return runFor(*logged, theirsUnchanged);
-    const Masks mine = changes(Mine, Base);
-    const Masks theirs = theirsUnchanged ? Masks() : changes(Project, Base);
+    Masks mine, theirs;
+    changes(theirsUnchanged, {}, mine, theirs);
     QList<qint64> ids = mine.keys();
     for (auto id = theirs.keyBegin(); id != theirs.keyEnd(); ++id)
         if (!mine.contains(*id))
@@ -125,11 +125,12 @@ bool RecordMerge::runFor(const QList<qint64>& ids, bool theirsUnchanged)
         insert.run();
     }
     const QString among = " WHERE [ID] IN (SELECT [ID] FROM temp.[" + Logged + "])";
-    const Masks mine = changes(Mine, Base, among);
-    const Masks theirs = theirsUnchanged ? Masks() : changes(Project, Base, among);
+    Masks mine, theirs;
+    changes(theirsUnchanged, among, mine, theirs);
     // Mine alone changed them (or changed them back): taken together.
     m_db.execute("DELETE FROM temp.[" + Logged + "]");
     QList<qint64> rest;
+    unsigned differ = 0;   // the tables in which any of them differs
     for (auto id = mine.keyBegin(); id != mine.keyEnd(); ++id) {
         if (theirs.contains(*id)) {
             rest << *id;
@@ -138,10 +139,12 @@ bool RecordMerge::runFor(const QList<qint64>& ids, bool theirsUnchanged)
         insert.bindInteger(1, *id);
         insert.bindInteger(2, mine.value(*id));
         insert.run();
+        differ |= mine.value(*id);
         m_tookMine = true;
     }
     for (int i = 0; i < m_tables.size(); ++i)
-        copyTables(i);
+        if (differ & (1u << i))
+            copyTables(i);
     std::sort(rest.begin(), rest.end());
     for (const qint64 id : rest)
         if (!mergeRecord(id, mine.value(id), theirs.value(id)))
@@ -195,62 +198,83 @@ bool RecordMerge::sameOutsideRecords()
     return true;
 }
 
-RecordMerge::Masks RecordMerge::changes(const QString& from, const QString& to, const QString& among)
+void RecordMerge::changes(bool theirsUnchanged, const QString& among, Masks& mine, Masks& theirs)
 {
-    Masks masks;
     for (int i = 0; i < m_tables.size(); ++i) {
         if (!m_keys[i].isEmpty()) {
-            compareInKeyOrder(i, from, to, among, masks);
+            compareInKeyOrder(i, among, mine, theirsUnchanged ? nullptr : &theirs);
             continue;
         }
-        const QString where = m_tables[i] == Multiple ? QString() : among;
-        const QString a = "SELECT " + m_compared[i] + " FROM " + source(from, i) + where;
-        const QString b = "SELECT " + m_compared[i] + " FROM " + source(to, i) + where;
-        const QString sql = m_tables[i] == Multiple
-                              ? "SELECT 0 WHERE EXISTS (" + a + " EXCEPT " + b + ") OR EXISTS (" + b + " EXCEPT " + a + ")"
-                              : "SELECT [ID] FROM (" + a + " EXCEPT " + b + ") UNION SELECT [ID] FROM (" + b + " EXCEPT "
-                                    + a + ")";
-        for (Statement rows = m_db.prepare(sql); rows.step();)
-            masks[rows.integer(0)] |= 1u << i;
+        exceptions(i, Mine, among, mine);
+        if (!theirsUnchanged)
+            exceptions(i, Project, among, theirs);
     }
-    return masks;
 }
 
-void RecordMerge::compareInKeyOrder(int table, const QString& from, const QString& to, const QString& among,
-                                    Masks& masks)
+void RecordMerge::exceptions(int table, const QString& file, const QString& among, Masks& masks)
 {
-    const QString order = " ORDER BY " + m_keys[table];
-    Statement a = m_db.prepare("SELECT " + m_columns[table] + " FROM " + source(from, table) + among + order);
-    Statement b = m_db.prepare("SELECT " + m_columns[table] + " FROM " + source(to, table) + among + order);
+    const bool whole = m_tables[table] == Multiple;
+    const QString where = whole ? QString() : among;
+    const QString a = "SELECT " + m_compared[table] + " FROM " + source(file, table) + where;
+    const QString b = "SELECT " + m_compared[table] + " FROM " + source(Base, table) + where;
+    const QString sql = whole ? "SELECT 0 WHERE EXISTS (" + a + " EXCEPT " + b + ") OR EXISTS (" + b + " EXCEPT " + a + ")"
+                              : "SELECT [ID] FROM (" + a + " EXCEPT " + b + ") UNION SELECT [ID] FROM (" + b + " EXCEPT "
+                                    + a + ")";
+    for (Statement rows = m_db.prepare(sql); rows.step();)
+        masks[rows.integer(0)] |= 1u << table;
+}
+
+void RecordMerge::compareInKeyOrder(int table, const QString& among, Masks& mine, Masks* theirs)
+{
+    const auto rows = [&](const QString& file) {
+        return m_db.prepare("SELECT " + m_columns[table] + " FROM " + source(file, table) + among + " ORDER BY "
+                            + m_keys[table]);
+    };
+    Statement base = rows(Base);
+    Statement my = rows(Mine);
+    std::optional<Statement> their;
+    if (theirs)
+        their.emplace(rows(Project));
     const int keys = int(m_keys[table].count(',')) + 1;
-    const int columns = a.columnCount();
+    const int columns = base.columnCount();
     const unsigned bit = 1u << table;
-    const auto keyOrder = [&] {
+    const auto before = [&](const Statement& a, const Statement& b) {
         for (int k = 0; k < keys; ++k)
             if (a.integer(k) != b.integer(k))
-                return a.integer(k) < b.integer(k) ? -1 : 1;
-        return 0;
+                return a.integer(k) < b.integer(k);
+        return false;
     };
-    const auto sameRow = [&] {
+    const auto same = [&](const Statement& a, const Statement& b) {
         for (int c = 0; c < columns; ++c)
             if (!a.sameValue(c, b))
                 return false;
         return true;
     };
-    bool inA = a.step();
-    bool inB = b.step();
-    while (inA || inB) {
-        const int order = !inB ? -1 : !inA ? 1 : keyOrder();
-        if (order > 0) {
-            masks[b.integer(0)] |= bit;
-            inB = b.step();
-            continue;
-        }
-        if (order < 0 || !sameRow())
-            masks[a.integer(0)] |= bit;
-        inA = a.step();
-        if (order == 0)
-            inB = b.step();
+    bool inBase = base.step();
+    bool inMine = my.step();
+    bool inTheirs = their && their->step();
+    while (inBase || inMine || inTheirs) {
+        // The rows at the smallest key at hand; a side without one there
+        // has no such row.
+        const Statement* least = inBase ? &base : inMine ? &my : &*their;
+        if (inMine && before(my, *least))
+            least = &my;
+        if (inTheirs && before(*their, *least))
+            least = &*their;
+        const qint64 id = least->integer(0);
+        const bool atBase = inBase && !before(*least, base);
+        const bool atMine = inMine && !before(*least, my);
+        const bool atTheirs = inTheirs && !before(*least, *their);
+        if (atMine != atBase || (atMine && !same(my, base)))
+            mine[id] |= bit;
+        if (theirs && (atTheirs != atBase || (atTheirs && !same(*their, base))))
+            (*theirs)[id] |= bit;
+        if (atBase)
+            inBase = base.step();
+        if (atMine)
+            inMine = my.step();
+        if (atTheirs)
+            inTheirs = their->step();
     }
 }
 

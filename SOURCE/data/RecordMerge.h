@@ -73,15 +73,19 @@ private:
     bool runFor(const QList<qint64>& ids, bool theirsUnchanged);
     // A table of a file in a query: a file without the sample fields reads an empty table instead.
     QString source(const QString& file, int table) const;
-    // The records whose rows differ between two of the files, and in which
-    // tables; among: a condition on the records looked at (M1 is always).
-    Masks changes(const QString& from, const QString& to, const QString& among = {});
-    // For a table with a unique key: both files' rows read side by side in
-    // the key's order; a row on one side only or a row that differs marks
-    // its record. A row's values compare as stored, so a change of case is
-    // a change; so would be a number stored as another type, which the
-    // project's strict tables never hold.
-    void compareInKeyOrder(int table, const QString& from, const QString& to, const QString& among, Masks& masks);
+    // The records whose rows differ between mine and the base, and between
+    // theirs and the base unless theirs is unchanged, and in which tables;
+    // among: a condition on the records looked at (M1 is always).
+    void changes(bool theirsUnchanged, const QString& among, Masks& mine, Masks& theirs);
+    // For a table without a unique key: the rows one file and the base do
+    // not have in common.
+    void exceptions(int table, const QString& file, const QString& among, Masks& masks);
+    // For a table with a unique key: the base's, mine and theirs read side
+    // by side in the key's order; a row on one side only or a row that
+    // differs marks its record. A row's values compare as stored, so a
+    // change of case is a change; so would be a number stored as another
+    // type, which the project's strict tables never hold.
+    void compareInKeyOrder(int table, const QString& among, Masks& mine, Masks* theirs);
     unsigned differing(const QString& from, const QString& to, qint64 id);
     bool exists(const QString& file, qint64 id);
     // Returns false when cancelled.
