@@ -1,8 +1,9 @@
 // Saving a project of 1,000 records of 10 specimens (with their results):
 // - nobody else saved since the start, 10 records changed: "Speichern"
-//   against the floor, the save as it once was: the working copy checked
-//   whole (as every save must before it writes) and copied over the project
-//   (written beside it, synced and renamed);
+//   against the floor, the working copy copied over the project (written
+//   beside it, synced and renamed); and, not a floor, against the save as it
+//   was before several people could share a project: that copy after a
+//   check of the whole working copy;
 // - another user saved meanwhile, 100 records changed here: the merge
 //   against importing those 100 records with RecordCopy.
 // Program and floor take turns, each run on fresh copies of the files.
@@ -90,7 +91,7 @@ BENCHMARK(save)
     const QString read = files.project + ".read";   // the project as the run read it
     const QString theirs = files.project + ".theirs";
     const QString mine100 = files.project + ".mine100";
-    const QString copied = files.project + ".copied";
+    const QString imported = files.project + ".imported";
     writeProject(read);
     for (const QString& path : {theirs, mine100})
         QFile::copy(read, path);
@@ -103,20 +104,21 @@ BENCHMARK(save)
     change(mine100, 1, 100);
     const double megabytes = FileSystem::fileSize(read) / 1e6;
 
-    const Turns unchanged = takeTurns(
-        Rounds,
-        [&] {
-            lay(context, files, read, 10);
-            return saved(context);
-        },
-        [&] {
-            lay(context, files, read, 10);
-            return milliseconds([&] {
-                context.checkWorkingCopy();
-                Connection::settle(files.project);
-                FileSystem::copyFile(files.workingCopy, files.project, true);
-            });
+    const auto copied = [&](bool checked) {
+        lay(context, files, read, 10);
+        return milliseconds([&] {
+            if (checked)
+                context.cnnX().checkIntegrity();
+            Connection::settle(files.project);
+            FileSystem::copyFile(files.workingCopy, files.project, true);
         });
+    };
+    const auto savedUnchanged = [&] {
+        lay(context, files, read, 10);
+        return saved(context);
+    };
+    const Turns unchanged = takeTurns(Rounds, savedUnchanged, [&] { return copied(false); });
+    const Turns asBefore = takeTurns(Rounds, savedUnchanged, [&] { return copied(true); });
     const Turns merge = takeTurns(
         Rounds,
         [&] {
@@ -124,24 +126,28 @@ BENCHMARK(save)
             return saved(context);
         },
         [&] {
-            Connection::deleteDatabase(copied);
-            QFile::copy(read, copied);
+            Connection::deleteDatabase(imported);
+            QFile::copy(read, imported);
             return milliseconds([&] {
                 Connection from, to;
                 from.open(Connection::connectionString(mine100));
-                to.open(Connection::connectionString(copied));
+                to.open(Connection::connectionString(imported));
                 RecordCopy copy(from, to);
                 for (int id = 1; id <= 100; ++id)
                     copy.copy(id);
                 copy.commit();
             });
         });
-    printHead("Speichern", "floor (unchanged: checking and copying the file; merge: importing them with `RecordCopy`)");
+    printHead("Speichern", "floor (unchanged: copying the file; merge: importing them with `RecordCopy`)");
     printRow(QString("project unchanged since the start, 10 of %1 records changed (%2 MB), best of %3")
                  .arg(Records)
                  .arg(megabytes, 0, 'f', 1)
                  .arg(Rounds),
              unchanged);
+    printRow(QString("the same, against the save as it was before (the whole working copy checked, then copied), "
+                     "best of %1")
+                 .arg(Rounds),
+             asBefore);
     printRow(QString("merge of 100 changed records of %1 specimens into %2 records, another changed there, best of %3")
                  .arg(Specimens)
                  .arg(Records)

@@ -13,6 +13,7 @@
 #include "ProjectSave.h"
 #include "RecordCopy.h"
 #include "Recordset.h"
+#include "Schema.h"
 #include "ScriptedDialogService.h"
 #include "StartupView.h"
 #include "TestEnvironment.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <sqlite3.h>
 #include <QTest>
 #include <chrono>
 #include <cstdio>
@@ -335,6 +337,38 @@ private slots:
         QCOMPARE(tester.baseFingerprint(), ProjectFingerprint::ofFile(users.project()));
     }
 
+    // A project from before the sample fields: the side that adds them
+    // brings their table with its record, and the other side's change stays.
+    void sampleFieldsComeWithTheirRecord_data()
+    {
+        QTest::addColumn<bool>("mineAddsThem");
+        QTest::newRow("added on my side") << true;
+        QTest::newRow("added on their side") << false;
+    }
+    void sampleFieldsComeWithTheirRecord()
+    {
+        QFETCH(bool, mineAddsThem);
+        TwoUsers users;
+        {
+            Connection project;
+            project.open(Connection::connectionString(users.project()));
+            project.execute("DROP TABLE [P1]");
+        }
+        WorkingContext& tester = started(users, users.tester, users.testerEnvironment);
+        WorkingContext& anna = started(users, users.anna, users.annaEnvironment);
+        const QString samples = Schema::statements(Schema::sampleTable()).join(";")
+                              + ";INSERT INTO [P1] ([ID],[KEN],[LOCA_ID]) VALUES (1,'B1-3.2','BH1')";
+        execute(anna.cnnX(), mineAddsThem ? "UPDATE [E1] SET [KOM]='ihr' WHERE [ID]=2" : samples);
+        QVERIFY(save(anna));
+        execute(tester.cnnX(), mineAddsThem ? samples : "UPDATE [E1] SET [KOM]='mein' WHERE [ID]=2");
+        QVERIFY(save(tester));
+        const QString query = "SELECT [ID],[LOCA_ID] FROM [P1] UNION ALL SELECT [ID],[KOM] FROM [E1] WHERE [ID]=2";
+        const QString expected = QString("1|BH1\n2|") + (mineAddsThem ? "ihr" : "mein");
+        for (const QString& file : {users.project(), tester.XMDBPFAD(), tester.baseCopyPath()})
+            QCOMPARE(rows(file, query), expected);
+        QVERIFY(users.dialogs.shown().isEmpty());
+    }
+
     void conflictIsAsked_data()
     {
         QTest::addColumn<QString>("language");
@@ -566,6 +600,32 @@ private slots:
 
     // A record changed and changed back is no change of mine: what another
     // user saved in it stays, unasked.
+    // The working copy damaged where the save reads it: the save ends with
+    // the engine's error, and the project stays as it was.
+    void damagedRecordIsNotSaved()
+    {
+        TwoUsers users;
+        WorkingContext& tester = started(users, users.tester, users.testerEnvironment);
+        execute(tester.cnnX(), "UPDATE [E2] SET [M1]=[M1]+1 WHERE [ID]=1");
+        const QString page = rows(tester.XMDBPFAD(), "SELECT MIN([pageno]) FROM dbstat WHERE [name]='E2'");
+        const qint64 pageSize = rows(tester.XMDBPFAD(), "PRAGMA page_size").toLongLong();
+        {
+            // Its cells pointing beyond the page.
+            QFile file(tester.XMDBPFAD());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek((page.toLongLong() - 1) * pageSize + 8));
+            QCOMPARE(file.write(QByteArray(64, char(0xff))), qint64(64));
+        }
+        const QByteArray before = contentOf(users.project());
+        try {
+            save(tester);
+            QFAIL("a damaged working copy was saved");
+        } catch (const RuntimeError& error) {
+            QCOMPARE(error.number() & 0xff, long(SQLITE_CORRUPT));
+        }
+        QCOMPARE(contentOf(users.project()), before);
+    }
+
     void recordChangedBackIsNoChange_data()
     {
         QTest::addColumn<QString>("theirs");

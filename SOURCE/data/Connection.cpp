@@ -72,8 +72,10 @@ void Connection::openFile(const QString& path, int flags)
     close();
     sqlite3* db = nullptr;
     // A connection serves one thread only, so the engine's own locking per
-    // call is not needed.
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    // call is not needed. File URIs let a file be attached read-only (a
+    // path that does not begin with "file:" is taken as it stands).
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         const RuntimeError error = engineError(db, rc);
         sqlite3_close(db);
@@ -263,13 +265,6 @@ void Connection::readFile(const std::function<void(const char*, qint64)>& read)
             throw RuntimeError(rc, m_path + ": " + QString::fromUtf8(sqlite3_errstr(rc)));
         read(buffer.data(), length);
     }
-}
-
-void Connection::writeCache()
-{
-    const int rc = sqlite3_db_cacheflush(m_db);
-    if (rc != SQLITE_OK)
-        throw error(rc);
 }
 
 bool Connection::engineInTransaction() const

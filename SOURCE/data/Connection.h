@@ -65,9 +65,6 @@ public:
     // process and closing it would drop the locks the engine holds on it.
     // What the engine has not written to the file yet is not in it.
     void readFile(const std::function<void(const char* data, qint64 size)>& read);
-    // Writes the changes of the open transaction into the file (to be
-    // committed or rolled back later as they would have been).
-    void writeCache();
 
     // The prepared statement for the text, unbound at its start.
     Statement prepare(const QString& sql);

@@ -5,13 +5,17 @@
 #include "DialogService.h"
 #include "FileSystem.h"
 #include "ProjectFingerprint.h"
+#include "ReplacementFile.h"
 #include "RuntimeError.h"
 #include "Transaction.h"
 #include "WorkingContext.h"
 
+#include <QFile>
+#include <QUrl>
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 constexpr int CodeLength = 8;
@@ -22,44 +26,44 @@ bool isLocked(const RuntimeError& error)
     return (error.number() & 0xff) == SQLITE_BUSY || (error.number() & 0xff) == SQLITE_LOCKED;
 }
 
-using Handle = std::unique_ptr<sqlite3, decltype(&sqlite3_close)>;
-
-Handle opened(const QString& path, int flags)
+qint64 dataVersion(Connection& project)
 {
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
-    Handle handle(db, &sqlite3_close);
-    if (rc != SQLITE_OK)
-        throw RuntimeError(rc, path + ": " + QString::fromUtf8(sqlite3_errstr(rc)));
-    sqlite3_busy_timeout(db, TimeOutSeconds * 1000);
-    return handle;
+    // Changes when another connection commits to the file.
+    Statement statement = project.prepare("PRAGMA main.data_version");
+    return statement.step() ? statement.integer(0) : 0;
 }
 
-// Replaces the database in the file at destination with the committed one
-// of the file at source (the engine's backup, one transaction on the
-// destination), waiting for a commit on the source as long as the connection
-// time-out.
-void copyDatabase(const QString& source, const QString& destination)
+// A file's name for attaching it to be read only.
+QString readOnly(const QString& path)
 {
-    const Handle from = opened(source, SQLITE_OPEN_READONLY);
-    const Handle to = opened(destination, SQLITE_OPEN_READWRITE);
-    sqlite3_backup* backup = sqlite3_backup_init(to.get(), "main", from.get(), "main");
-    if (!backup)
-        throw RuntimeError(sqlite3_extended_errcode(to.get()),
-                           destination + ": " + QString::fromUtf8(sqlite3_errmsg(to.get())));
-    constexpr int Pause = 10;
-    int rc = SQLITE_OK;
-    for (int waited = 0; waited <= TimeOutSeconds * 1000; waited += Pause) {
-        rc = sqlite3_backup_step(backup, -1);
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED)
-            break;
-        sqlite3_sleep(Pause);
+    return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()) + "?mode=ro";
+}
+
+// The committed project file, read through the connection holding its
+// lock, copied into each of the replacements; returns its fingerprint.
+QByteArray copyProject(Connection& project, const std::vector<ReplacementFile*>& copies)
+{
+    std::vector<std::unique_ptr<QFile>> files;
+    const auto failed = [&](std::size_t i) {
+        return RuntimeError::concerning(RuntimeError::PathFileAccessError, copies[i]->destination());
+    };
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        files.push_back(std::make_unique<QFile>(copies[i]->path()));
+        if (!files[i]->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw failed(i);
     }
-    const int finished = sqlite3_backup_finish(backup);
-    if (rc == SQLITE_DONE)
-        rc = finished;
-    if (rc != SQLITE_OK)
-        throw RuntimeError(rc, destination + ": " + QString::fromUtf8(sqlite3_errstr(rc)));
+    ProjectFingerprint fingerprint;
+    project.readFile([&](const char* data, qint64 size) {
+        fingerprint.add(data, size);
+        // A short write (disk full) sets no error on the file.
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (files[i]->write(data, size) != size)
+                throw failed(i);
+    });
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!files[i]->flush())
+            throw failed(i);
+    return fingerprint.result();
 }
 }
 
@@ -68,7 +72,6 @@ ProjectSave::ProjectSave(WorkingContext& context, QString title) : m_context(con
 bool ProjectSave::save()
 {
     m_context.cnnX().checkNoTransaction();
-    // Only a project database the engine can read whole may go into the project.
     m_context.checkWorkingCopy();
     ChangedRecords& log = m_context.changedRecords();
     // The records I changed, when the log knows them: only those are compared.
@@ -83,8 +86,14 @@ bool ProjectSave::save()
     }
     Connection project;
     project.open(Connection::connectionString(m_context.projectDatabasePath()));
-    project.execute("ATTACH DATABASE ? AS [MINE]", {Value(m_context.XMDBPFAD())});
-    project.execute("ATTACH DATABASE ? AS [BASIS]", {Value(base)});
+    // Only what the save reads of the working copy goes into the project:
+    // every page read is checked closely, so a damaged one ends the save
+    // before anything is committed.
+    project.execute("PRAGMA cell_size_check=ON");
+    // Only read: the transaction then takes the project's lock alone, and
+    // its commit is that of one file.
+    project.execute("ATTACH DATABASE ? AS [MINE]", {Value(readOnly(m_context.XMDBPFAD()))});
+    project.execute("ATTACH DATABASE ? AS [BASIS]", {Value(readOnly(base))});
     std::optional<Transaction> lock;
     try {
         lock.emplace(project);
@@ -95,6 +104,7 @@ bool ProjectSave::save()
         return false;
     }
     bool copyProjectOver = false;
+    qint64 version = 0;
     try {
         const bool unchanged = !m_context.baseFingerprint().isEmpty()
                             && ProjectFingerprint::of(project) == m_context.baseFingerprint();
@@ -105,12 +115,9 @@ bool ProjectSave::save()
             lock->rollback();
             return false;
         }
-        // The file as the commit leaves it, but for the counters a commit changes.
-        project.writeCache();
-        const QByteArray saved = ProjectFingerprint::of(project);
-        lock->commit();
-        m_context.setBaseFingerprint(saved);
         copyProjectOver = merge.copyProjectOver();
+        version = dataVersion(project);
+        lock->commit();
     } catch (const RuntimeError& error) {
         if (!isLocked(error)) {
             log.stop();
@@ -123,14 +130,50 @@ bool ProjectSave::save()
     }
     // Until the working copy and the base hold what was saved, the log cannot tell what differs.
     log.stop();
-    if (copyProjectOver) {
-        // The records others saved reach the working copy and the base here, as the project holds them.
-        project.close();
-        copyDatabase(m_context.projectDatabasePath(), m_context.XMDBPFAD());
-        copyDatabase(m_context.projectDatabasePath(), base);
-    }
+    lock.reset();
+    takeCopies(project, copyProjectOver, version);
     log.start(m_context.cnnX());
     return true;
+}
+
+void ProjectSave::takeCopies(Connection& project, bool copyProjectOver, qint64 version)
+{
+    // The project is read under its lock again. Had another program written
+    // it in between, the copy holds that program's records as well, and the
+    // working copy must get them too, or the base would show them as mine.
+    ReplacementFile baseCopy(m_context.baseCopyPath());
+    std::optional<ReplacementFile> workingCopy;
+    QByteArray saved;
+    try {
+        Transaction reading(project);
+        std::vector<ReplacementFile*> copies{&baseCopy};
+        if (copyProjectOver || dataVersion(project) != version)
+            copies.push_back(&workingCopy.emplace(m_context.XMDBPFAD()));
+        saved = copyProject(project, copies);
+        reading.commit();
+    } catch (const RuntimeError& error) {
+        // The project is saved. Left as they are, the base and its
+        // fingerprint make the next save compare the files whole.
+        if (isLocked(error))
+            return;
+        throw;
+    }
+    project.close();
+    baseCopy.commit();
+    m_context.setBaseFingerprint(saved);
+    if (!workingCopy)
+        return;
+    // Others' records reach the working copy here, as the project holds them.
+    Connection& cnnX = m_context.cnnX();
+    const QString connectionString = Connection::connectionString(m_context.XMDBPFAD());
+    cnnX.close();
+    try {
+        workingCopy->commit();
+    } catch (const RuntimeError&) {
+        cnnX.open(connectionString);
+        throw;
+    }
+    cnnX.open(connectionString);
 }
 
 RecordMerge::Choice ProjectSave::ask(const RecordMerge::Conflict& conflict, QString& code)

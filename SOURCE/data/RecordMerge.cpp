@@ -15,12 +15,6 @@ const QString Logged = QStringLiteral("VALDOR_DATENSAETZE");
 const QString Multiple = QStringLiteral("M1");
 constexpr int CodeLength = 8;
 
-const QStringList& allFiles()
-{
-    static const QStringList files{Project, Mine, Base};
-    return files;
-}
-
 std::optional<TableDefinition> definition(const QString& name)
 {
     std::vector<TableDefinition> tables = Schema::projectTables();
@@ -50,14 +44,20 @@ void RecordMerge::prepareTables()
     // The sample fields go with their record once any of the files has them.
     const TableDefinition samples = Schema::sampleTable();
     bool sampled = false;
-    for (const QString& file : allFiles())
+    for (const QString& file : {Project, Mine, Base})
         sampled = sampled || hasTable(m_db, file, samples.name);
     if (sampled) {
-        for (const QString& file : allFiles())
+        const QStringList statements = Schema::statements(samples);
+        if (!hasTable(m_db, Project, samples.name))
+            for (const QString& sql : statements)
+                m_db.execute(sql);
+        // The working copy and the base are only read: where one has no sample
+        // fields, an empty table of the connection stands in for them.
+        for (const QString& file : {Mine, Base})
             if (!hasTable(m_db, file, samples.name))
-                for (QString sql : Schema::statements(samples))
-                    m_db.execute(sql.replace("TABLE [" + samples.name + "]", "TABLE [" + file + "].[" + samples.name + "]")
-                                     .replace("INDEX [", "INDEX [" + file + "]."));
+                m_withoutSamples << file;
+        if (!m_withoutSamples.isEmpty())
+            m_db.execute(QString(statements[0]).replace("CREATE TABLE", "CREATE TEMP TABLE IF NOT EXISTS"));
         names << samples.name;
     }
     for (const QString& name : names) {
@@ -69,19 +69,34 @@ void RecordMerge::prepareTables()
             // The text columns compare without regard to case; a change of case is a change all the same.
             compared << (column.type == ColumnType::Text ? bracketed + " COLLATE BINARY AS " + bracketed : bracketed);
         }
+        QStringList key;
+        for (const QString& column : table->uniqueKey)
+            key << "[" + column + "]";
         m_tables << name;
         m_columns << columns.join(",");
         m_compared << compared.join(",");
+        m_keys << key.join(",");
     }
+}
+
+QString RecordMerge::source(const QString& file, int table) const
+{
+    const QString& name = m_tables[table];
+    if (m_withoutSamples.contains(file) && name == Schema::sampleTable().name)
+        return "temp.[" + name + "]";
+    return "[" + file + "].[" + name + "]";
 }
 
 bool RecordMerge::run(bool theirsUnchanged, const std::optional<QList<qint64>>& logged)
 {
     prepareTables();
+    // Whatever of theirs the merge keeps is in the project already: it
+    // reaches the working copy when the project is copied over it.
+    m_copyProjectOver = !theirsUnchanged;
     if (logged && (theirsUnchanged || sameOutsideRecords()))
         return runFor(*logged, theirsUnchanged);
-    const Masks mine = changes(Mine, Base);
-    const Masks theirs = theirsUnchanged ? Masks() : changes(Project, Base);
+    Masks mine, theirs;
+    changes(theirsUnchanged, {}, mine, theirs);
     QList<qint64> ids = mine.keys();
     for (auto id = theirs.keyBegin(); id != theirs.keyEnd(); ++id)
         if (!mine.contains(*id))
@@ -99,34 +114,37 @@ bool RecordMerge::runFor(const QList<qint64>& ids, bool theirsUnchanged)
 {
     // The records only they changed are in the project already. Whether
     // their save changed any record is not looked at: it is taken as one that did.
-    m_copyProjectOver = !theirsUnchanged;
     m_tookTheirs = !theirsUnchanged;
-    m_db.execute("CREATE TEMP TABLE IF NOT EXISTS [" + Logged + "] ([ID] INTEGER PRIMARY KEY)");
+    // With each record, the tables (bits) in which mine differs from the base.
+    m_db.execute("CREATE TEMP TABLE IF NOT EXISTS [" + Logged + "] ([ID] INTEGER PRIMARY KEY, [TABELLEN] INTEGER)");
     m_db.execute("DELETE FROM temp.[" + Logged + "]");
-    Statement insert = m_db.prepare("INSERT INTO temp.[" + Logged + "] VALUES (?)");
+    Statement insert = m_db.prepare("INSERT INTO temp.[" + Logged + "] VALUES (?,?)");
     for (const qint64 id : ids) {
         insert.bindInteger(1, id);
+        insert.bindInteger(2, 0);
         insert.run();
     }
     const QString among = " WHERE [ID] IN (SELECT [ID] FROM temp.[" + Logged + "])";
-    const Masks mine = changes(Mine, Base, among);
-    const Masks theirs = theirsUnchanged ? Masks() : changes(Project, Base, among);
-    // Mine alone changed them (or changed them back): taken together, into the
-    // project and the base, or into the project alone when it is copied over both.
+    Masks mine, theirs;
+    changes(theirsUnchanged, among, mine, theirs);
+    // Mine alone changed them (or changed them back): taken together.
     m_db.execute("DELETE FROM temp.[" + Logged + "]");
     QList<qint64> rest;
+    unsigned differ = 0;   // the tables in which any of them differs
     for (auto id = mine.keyBegin(); id != mine.keyEnd(); ++id) {
         if (theirs.contains(*id)) {
             rest << *id;
             continue;
         }
         insert.bindInteger(1, *id);
+        insert.bindInteger(2, mine.value(*id));
         insert.run();
+        differ |= mine.value(*id);
         m_tookMine = true;
     }
-    for (const QString& to : m_copyProjectOver ? QStringList{Project} : QStringList{Project, Base})
-        for (int i = 0; i < m_tables.size(); ++i)
-            copyTables(i, among, to);
+    for (int i = 0; i < m_tables.size(); ++i)
+        if (differ & (1u << i))
+            copyTables(i);
     std::sort(rest.begin(), rest.end());
     for (const qint64 id : rest)
         if (!mergeRecord(id, mine.value(id), theirs.value(id)))
@@ -136,19 +154,21 @@ bool RecordMerge::runFor(const QList<qint64>& ids, bool theirsUnchanged)
     return true;
 }
 
-void RecordMerge::copyTables(int table, const QString& among, const QString& to)
+void RecordMerge::copyTables(int table)
 {
     const QString& name = m_tables[table];
     const QString& columns = m_columns[table];
+    const QString differing = "SELECT [ID] FROM temp.[" + Logged + "] WHERE [TABELLEN] & " + QString::number(1u << table);
     if (name == Multiple) {
-        Statement whole = m_db.prepare("SELECT 1 FROM temp.[" + Logged + "] WHERE [ID]=0");
+        Statement whole = m_db.prepare(differing + " AND [ID]=0");
         if (whole.step())
-            copyTable(table, Mine, 0, to, 0);
+            copyTable(table, 0, 0);
         return;
     }
-    m_db.execute("DELETE FROM [" + to + "].[" + name + "]" + among);
-    m_db.execute("INSERT INTO [" + to + "].[" + name + "] (" + columns + ") SELECT " + columns + " FROM [" + Mine
-                 + "].[" + name + "]" + among + " ORDER BY _rowid_");
+    const QString among = " WHERE [ID] IN (" + differing + ")";
+    m_db.execute("DELETE FROM [" + Project + "].[" + name + "]" + among);
+    m_db.execute("INSERT INTO [" + Project + "].[" + name + "] (" + columns + ") SELECT " + columns + " FROM "
+                 + source(Mine, table) + among + " ORDER BY _rowid_");
 }
 
 bool RecordMerge::sameOutsideRecords()
@@ -178,21 +198,84 @@ bool RecordMerge::sameOutsideRecords()
     return true;
 }
 
-RecordMerge::Masks RecordMerge::changes(const QString& from, const QString& to, const QString& among)
+void RecordMerge::changes(bool theirsUnchanged, const QString& among, Masks& mine, Masks& theirs)
 {
-    Masks masks;
     for (int i = 0; i < m_tables.size(); ++i) {
-        const QString where = m_tables[i] == Multiple ? QString() : among;
-        const QString a = "SELECT " + m_compared[i] + " FROM [" + from + "].[" + m_tables[i] + "]" + where;
-        const QString b = "SELECT " + m_compared[i] + " FROM [" + to + "].[" + m_tables[i] + "]" + where;
-        const QString sql = m_tables[i] == Multiple
-                              ? "SELECT 0 WHERE EXISTS (" + a + " EXCEPT " + b + ") OR EXISTS (" + b + " EXCEPT " + a + ")"
+        if (!m_keys[i].isEmpty()) {
+            compareInKeyOrder(i, among, mine, theirsUnchanged ? nullptr : &theirs);
+            continue;
+        }
+        exceptions(i, Mine, among, mine);
+        if (!theirsUnchanged)
+            exceptions(i, Project, among, theirs);
+    }
+}
+
+void RecordMerge::exceptions(int table, const QString& file, const QString& among, Masks& masks)
+{
+    const bool whole = m_tables[table] == Multiple;
+    const QString where = whole ? QString() : among;
+    const QString a = "SELECT " + m_compared[table] + " FROM " + source(file, table) + where;
+    const QString b = "SELECT " + m_compared[table] + " FROM " + source(Base, table) + where;
+    const QString sql = whole ? "SELECT 0 WHERE EXISTS (" + a + " EXCEPT " + b + ") OR EXISTS (" + b + " EXCEPT " + a + ")"
                               : "SELECT [ID] FROM (" + a + " EXCEPT " + b + ") UNION SELECT [ID] FROM (" + b + " EXCEPT "
                                     + a + ")";
-        for (Statement rows = m_db.prepare(sql); rows.step();)
-            masks[rows.integer(0)] |= 1u << i;
+    for (Statement rows = m_db.prepare(sql); rows.step();)
+        masks[rows.integer(0)] |= 1u << table;
+}
+
+void RecordMerge::compareInKeyOrder(int table, const QString& among, Masks& mine, Masks* theirs)
+{
+    const auto rows = [&](const QString& file) {
+        return m_db.prepare("SELECT " + m_columns[table] + " FROM " + source(file, table) + among + " ORDER BY "
+                            + m_keys[table]);
+    };
+    Statement base = rows(Base);
+    Statement my = rows(Mine);
+    std::optional<Statement> their;
+    if (theirs)
+        their.emplace(rows(Project));
+    const int keys = int(m_keys[table].count(',')) + 1;
+    const int columns = base.columnCount();
+    const unsigned bit = 1u << table;
+    const auto before = [&](const Statement& a, const Statement& b) {
+        for (int k = 0; k < keys; ++k)
+            if (a.integer(k) != b.integer(k))
+                return a.integer(k) < b.integer(k);
+        return false;
+    };
+    const auto same = [&](const Statement& a, const Statement& b) {
+        for (int c = 0; c < columns; ++c)
+            if (!a.sameValue(c, b))
+                return false;
+        return true;
+    };
+    bool inBase = base.step();
+    bool inMine = my.step();
+    bool inTheirs = their && their->step();
+    while (inBase || inMine || inTheirs) {
+        // The rows at the smallest key at hand; a side without one there
+        // has no such row.
+        const Statement* least = inBase ? &base : inMine ? &my : &*their;
+        if (inMine && before(my, *least))
+            least = &my;
+        if (inTheirs && before(*their, *least))
+            least = &*their;
+        const qint64 id = least->integer(0);
+        const bool atBase = inBase && !before(*least, base);
+        const bool atMine = inMine && !before(*least, my);
+        const bool atTheirs = inTheirs && !before(*least, *their);
+        if (atMine != atBase || (atMine && !same(my, base)))
+            mine[id] |= bit;
+        if (theirs && (atTheirs != atBase || (atTheirs && !same(*their, base))))
+            (*theirs)[id] |= bit;
+        if (atBase)
+            inBase = base.step();
+        if (atMine)
+            inMine = my.step();
+        if (atTheirs)
+            inTheirs = their->step();
     }
-    return masks;
 }
 
 unsigned RecordMerge::differing(const QString& from, const QString& to, qint64 id)
@@ -203,8 +286,8 @@ unsigned RecordMerge::differing(const QString& from, const QString& to, qint64 i
         if (whole && id != 0)
             continue;
         const QString where = whole ? QString() : QStringLiteral(" WHERE [ID]=?1");
-        const QString a = "SELECT " + m_compared[i] + " FROM [" + from + "].[" + m_tables[i] + "]" + where;
-        const QString b = "SELECT " + m_compared[i] + " FROM [" + to + "].[" + m_tables[i] + "]" + where;
+        const QString a = "SELECT " + m_compared[i] + " FROM " + source(from, i) + where;
+        const QString b = "SELECT " + m_compared[i] + " FROM " + source(to, i) + where;
         Statement statement =
             m_db.prepare("SELECT EXISTS (" + a + " EXCEPT " + b + ") OR EXISTS (" + b + " EXCEPT " + a + ")");
         if (!whole)
@@ -228,20 +311,17 @@ bool RecordMerge::exists(const QString& file, qint64 id)
 bool RecordMerge::mergeRecord(qint64 id, unsigned mine, unsigned theirs)
 {
     if (theirs == 0) {
-        takeWhole(Mine, id, {Project, Base});
+        takeMine(id);
         m_tookMine = true;
         return true;
     }
     if (mine == 0) {
-        takeWhole(Project, id, {Mine, Base});
         m_tookTheirs = true;
         return true;
     }
     const unsigned different = differing(Mine, Project, id);
-    if (different == 0) {
-        takeWhole(Project, id, {Base});
+    if (different == 0)
         return true;
-    }
     const bool inBase = exists(Base, id);
     const bool inMine = exists(Mine, id);
     const bool inTheirs = exists(Project, id);
@@ -252,15 +332,9 @@ bool RecordMerge::mergeRecord(qint64 id, unsigned mine, unsigned theirs)
         return true;
     }
     if (inMine && inTheirs && (mine & theirs & different) == 0) {
-        for (int i = 0; i < m_tables.size(); ++i) {
-            if (mine & (1u << i)) {
-                copyTable(i, Mine, id, Project, id);
-                copyTable(i, Mine, id, Base, id);
-            } else if (theirs & (1u << i)) {
-                copyTable(i, Project, id, Mine, id);
-                copyTable(i, Project, id, Base, id);
-            }
-        }
+        for (int i = 0; i < m_tables.size(); ++i)
+            if (mine & (1u << i))
+                copyTable(i, id, id);
         markNotCurrent(id);
         return true;
     }
@@ -271,40 +345,40 @@ bool RecordMerge::mergeRecord(qint64 id, unsigned mine, unsigned theirs)
     if (choice == Choice::Both && (!inMine || !inTheirs || id == 0))
         choice = inMine ? Choice::Mine : Choice::Theirs;
     switch (choice) {
-    case Choice::Mine: takeWhole(Mine, id, {Project, Base}); return true;
-    case Choice::Theirs: takeWhole(Project, id, {Mine, Base}); return true;
+    case Choice::Mine: takeMine(id); return true;
+    case Choice::Theirs: return true;
     case Choice::Both: keepBoth(id, code.trimmed().isEmpty() ? proposedCode(conflict.code) : code.trimmed()); return true;
     case Choice::Cancel: break;
     }
     return false;
 }
 
-void RecordMerge::takeWhole(const QString& from, qint64 id, const QStringList& into)
+void RecordMerge::takeMine(qint64 id)
 {
-    for (const QString& to : into)
-        for (int i = 0; i < m_tables.size(); ++i)
-            copyTable(i, from, id, to, id);
+    for (int i = 0; i < m_tables.size(); ++i)
+        copyTable(i, id, id);
 }
 
-void RecordMerge::copyTable(int table, const QString& from, qint64 fromId, const QString& to, qint64 toId)
+void RecordMerge::copyTable(int table, qint64 fromId, qint64 toId)
 {
     const QString& name = m_tables[table];
     const QString& columns = m_columns[table];
+    const QString to = "[" + Project + "].[" + name + "]";
     if (name == Multiple) {
         if (fromId != 0 || toId != 0)
             return;
-        m_db.execute("DELETE FROM [" + to + "].[" + name + "]");
-        m_db.execute("INSERT INTO [" + to + "].[" + name + "] (" + columns + ") SELECT " + columns + " FROM [" + from
-                     + "].[" + name + "] ORDER BY _rowid_");
+        m_db.execute("DELETE FROM " + to);
+        m_db.execute("INSERT INTO " + to + " (" + columns + ") SELECT " + columns + " FROM " + source(Mine, table)
+                     + " ORDER BY _rowid_");
         return;
     }
-    Statement remove = m_db.prepare("DELETE FROM [" + to + "].[" + name + "] WHERE [ID]=?");
+    Statement remove = m_db.prepare("DELETE FROM " + to + " WHERE [ID]=?");
     remove.bindInteger(1, toId);
     remove.run();
     QString values = columns;
     values.replace(QStringLiteral("[ID]"), QStringLiteral("?1"));
-    Statement insert = m_db.prepare("INSERT INTO [" + to + "].[" + name + "] (" + columns + ") SELECT " + values
-                                    + " FROM [" + from + "].[" + name + "] WHERE [ID]=?2 ORDER BY _rowid_");
+    Statement insert = m_db.prepare("INSERT INTO " + to + " (" + columns + ") SELECT " + values + " FROM "
+                                    + source(Mine, table) + " WHERE [ID]=?2 ORDER BY _rowid_");
     insert.bindInteger(1, toId);
     insert.bindInteger(2, fromId);
     insert.run();
@@ -313,30 +387,23 @@ void RecordMerge::copyTable(int table, const QString& from, qint64 fromId, const
 void RecordMerge::keepBoth(qint64 id, const QString& code)
 {
     const qint64 newId = nextFreeId();
-    for (int i = 0; i < m_tables.size(); ++i) {
-        copyTable(i, Mine, id, Mine, newId);
-        copyTable(i, Project, id, Mine, id);
-        copyTable(i, Mine, newId, Project, newId);
-        copyTable(i, Project, id, Base, id);
-        copyTable(i, Mine, newId, Base, newId);
-    }
-    for (const QString& file : allFiles())
-        for (const QString& table : m_tables)
-            if (table == "E1" || table == Schema::sampleTable().name) {
-                Statement rename = m_db.prepare("UPDATE [" + file + "].[" + table + "] SET [KEN]=? WHERE [ID]=?");
-                rename.bind(1, Value(code));
-                rename.bindInteger(2, newId);
-                rename.run();
-            }
+    // Theirs stays under the ID; mine is added under the new one.
+    for (int i = 0; i < m_tables.size(); ++i)
+        copyTable(i, id, newId);
+    for (const QString& table : m_tables)
+        if (table == "E1" || table == Schema::sampleTable().name) {
+            Statement rename = m_db.prepare("UPDATE [" + Project + "].[" + table + "] SET [KEN]=? WHERE [ID]=?");
+            rename.bind(1, Value(code));
+            rename.bindInteger(2, newId);
+            rename.run();
+        }
 }
 
 void RecordMerge::markNotCurrent(qint64 id)
 {
-    for (const QString& file : allFiles()) {
-        Statement statement = m_db.prepare("UPDATE [" + file + "].[A1] SET [BONEU]=1 WHERE [ID]=?");
-        statement.bindInteger(1, id);
-        statement.run();
-    }
+    Statement statement = m_db.prepare("UPDATE [" + Project + "].[A1] SET [BONEU]=1 WHERE [ID]=?");
+    statement.bindInteger(1, id);
+    statement.run();
 }
 
 qint64 RecordMerge::nextFreeId()

@@ -23,10 +23,12 @@
 // results are marked not current as well.
 //
 // The connection is on the project ("main") with the working copy attached
-// as MINE and the base as BASIS, inside the caller's transaction: the result
-// is written into all three, so that afterwards the project, the working
-// copy and the base hold the same records. Cancelling the question stops
-// the merge; the caller rolls its transaction back.
+// as MINE and the base as BASIS, both only read, inside the caller's
+// transaction: the result is written into the project alone. What it keeps
+// of theirs is there already; when anything of theirs is kept, the caller
+// copies the saved project over the working copy (copyProjectOver()), and
+// over the base after every save. Cancelling the question stops the merge;
+// the caller rolls its transaction back.
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -55,9 +57,8 @@ public:
     // the working copy's log knows them; only those are compared. Returns
     // false when the question was cancelled.
     bool run(bool theirsUnchanged, const std::optional<QList<qint64>>& logged = std::nullopt);
-    // After run: only my records were merged into the project, the other
-    // records in the working copy and the base are still the base's, and
-    // the caller is to copy the project over both once it is committed.
+    // After run: others' records were kept in the project, and the caller is
+    // to copy the project over the working copy once it is committed.
     bool copyProjectOver() const { return m_copyProjectOver; }
 
 private:
@@ -70,17 +71,31 @@ private:
     bool sameOutsideRecords();
     // Merges the records I changed, taking theirs as they are.
     bool runFor(const QList<qint64>& ids, bool theirsUnchanged);
-    // The records whose rows differ between two of the files, and in which
-    // tables; among: a condition on the records looked at (M1 is always).
-    Masks changes(const QString& from, const QString& to, const QString& among = {});
+    // A table of a file in a query: a file without the sample fields reads an empty table instead.
+    QString source(const QString& file, int table) const;
+    // The records whose rows differ between mine and the base, and between
+    // theirs and the base unless theirs is unchanged, and in which tables;
+    // among: a condition on the records looked at (M1 is always).
+    void changes(bool theirsUnchanged, const QString& among, Masks& mine, Masks& theirs);
+    // For a table without a unique key: the rows one file and the base do
+    // not have in common.
+    void exceptions(int table, const QString& file, const QString& among, Masks& masks);
+    // For a table with a unique key: the base's, mine and theirs read side
+    // by side in the key's order; a row on one side only or a row that
+    // differs marks its record. A row's values compare as stored, so a
+    // change of case is a change; so would be a number stored as another
+    // type, which the project's strict tables never hold.
+    void compareInKeyOrder(int table, const QString& among, Masks& mine, Masks* theirs);
     unsigned differing(const QString& from, const QString& to, qint64 id);
     bool exists(const QString& file, qint64 id);
     // Returns false when cancelled.
     bool mergeRecord(qint64 id, unsigned mine, unsigned theirs);
-    void takeWhole(const QString& from, qint64 id, const QStringList& into);
-    // The rows of the records named in the temporary table, from mine.
-    void copyTables(int table, const QString& among, const QString& to);
-    void copyTable(int table, const QString& from, qint64 fromId, const QString& to, qint64 toId);
+    // The rows of the records named in the temporary table as differing in
+    // that table, from mine into the project.
+    void copyTables(int table);
+    // A record's rows of one table, from mine into the project.
+    void copyTable(int table, qint64 fromId, qint64 toId);
+    void takeMine(qint64 id);
     // Mine stored as a new record beside theirs, under the code given.
     void keepBoth(qint64 id, const QString& code);
     void markNotCurrent(qint64 id);
@@ -93,6 +108,8 @@ private:
     QStringList m_tables;     // the record tables, bit i for m_tables[i]
     QStringList m_columns;    // their column lists
     QStringList m_compared;   // the same, as they are compared
+    QStringList m_keys;       // their unique keys' columns; empty for none
+    QStringList m_withoutSamples;   // the files read that have no sample fields
     bool m_tookMine = false;
     bool m_tookTheirs = false;
     bool m_copyProjectOver = false;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -119,6 +120,24 @@ QString Statement::originColumn(int column) const
 long long Statement::integer(int column) const
 {
     return sqlite3_column_int64(m_handle, column);
+}
+
+bool Statement::sameValue(int column, const Statement& other) const
+{
+    const int type = sqlite3_column_type(m_handle, column);
+    if (type != sqlite3_column_type(other.m_handle, column))
+        return false;
+    switch (type) {
+    case SQLITE_NULL: return true;
+    case SQLITE_INTEGER: return sqlite3_column_int64(m_handle, column) == sqlite3_column_int64(other.m_handle, column);
+    case SQLITE_FLOAT: return sqlite3_column_double(m_handle, column) == sqlite3_column_double(other.m_handle, column);
+    default: {
+        const void* bytes = sqlite3_column_blob(m_handle, column);
+        const int size = sqlite3_column_bytes(m_handle, column);
+        return size == sqlite3_column_bytes(other.m_handle, column)
+            && (size == 0 || std::memcmp(bytes, sqlite3_column_blob(other.m_handle, column), std::size_t(size)) == 0);
+    }
+    }
 }
 
 double Statement::real(int column) const

@@ -53,6 +53,10 @@ public:
     Value value(int column, std::optional<ColumnType> type) const;
     long long integer(int column) const;
     double real(int column) const;
+    // Whether a column of the current row holds what the other statement's
+    // column of the same number holds, as stored: the same type, and the
+    // same number or the same bytes (text compared without any collation).
+    bool sameValue(int column, const Statement& other) const;
 
 private:
     friend class Connection;

@@ -102,7 +102,6 @@ void WorkingContext::removeCompactedCopy()
 
 void WorkingContext::checkWorkingCopy()
 {
-    m_cnnX.checkIntegrity();
     if (!Schema::holdsProjectTables(m_cnnX))
         throw RuntimeError(SQLITE_NOTADB,
                            text("Die Arbeitskopie " + XMDBPFAD()

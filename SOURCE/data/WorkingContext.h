@@ -78,8 +78,8 @@ public:
     // Removes the working copy's compacted copy (and its journal) that a
     // compaction which broke off left behind.
     void removeCompactedCopy();
-    // Throws unless the working copy may replace the project database: the
-    // engine reads it whole, and it holds the project's tables and columns.
+    // Throws unless the working copy holds the project's tables and columns,
+    // from which a save reads the records it writes into the project.
     void checkWorkingCopy();
     // Run from below a folder named "SOURCE" (in any case): no central or presets
     // database; the presets come from the working copy.
