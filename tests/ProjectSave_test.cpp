@@ -600,6 +600,34 @@ private slots:
 
     // A record changed and changed back is no change of mine: what another
     // user saved in it stays, unasked.
+    // A run that starts while a save writes the project in place waits for
+    // its commit: its working copy is a committed state, never half of one.
+    void startWaitsForASave()
+    {
+        TwoUsers users;
+        Connection saving;
+        saving.open(Connection::connectionString(users.project()));
+        // A cache of one page puts the transaction's pages into the file
+        // before its commit, as a large save does.
+        saving.execute("PRAGMA cache_size=1");
+        auto transaction = std::make_unique<Transaction>(saving);
+        for (int i = 0; i < 2000; ++i)
+            saving.execute("INSERT INTO [E2] ([ID],[I1],[CONT]) VALUES (2,?,'saved while starting')",
+                           {Value(std::int16_t(100 + i % 30000))});
+        std::thread committer([&] {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            transaction->commit();
+            transaction.reset();
+        });
+        WorkingContext& anna = started(users, users.anna, users.annaEnvironment);
+        committer.join();
+        QCOMPARE(rows(anna.XMDBPFAD(), "PRAGMA integrity_check"), QString("ok"));
+        QCOMPARE(rows(anna.XMDBPFAD(), "SELECT COUNT(*) FROM [E2] WHERE [CONT]='saved while starting'"),
+                 QString("2000"));
+        QCOMPARE(rows(anna.baseCopyPath(), "SELECT COUNT(*) FROM [E2] WHERE [CONT]='saved while starting'"),
+                 QString("2000"));
+    }
+
     // The working copy damaged where the save reads it: the save ends with
     // the engine's error, and the project stays as it was.
     void damagedRecordIsNotSaved()

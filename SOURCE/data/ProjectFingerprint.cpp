@@ -1,12 +1,14 @@
 #include "ProjectFingerprint.h"
 
 #include "Connection.h"
+#include "ReplacementFile.h"
 #include "RuntimeError.h"
 
 #include <QFile>
 #include <QHashFunctions>
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace {
 // Byte ranges of the database header that every commit rewrites: the change
@@ -76,5 +78,30 @@ QByteArray ProjectFingerprint::of(Connection& connection)
 {
     ProjectFingerprint fingerprint;
     connection.readFile([&](const char* data, qint64 size) { fingerprint.add(data, size); });
+    return fingerprint.result();
+}
+
+QByteArray ProjectFingerprint::copied(Connection& connection, const std::vector<ReplacementFile*>& copies)
+{
+    std::vector<std::unique_ptr<QFile>> files;
+    const auto failed = [&](std::size_t i) {
+        return RuntimeError::concerning(RuntimeError::PathFileAccessError, copies[i]->destination());
+    };
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        files.push_back(std::make_unique<QFile>(copies[i]->path()));
+        if (!files[i]->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw failed(i);
+    }
+    ProjectFingerprint fingerprint;
+    connection.readFile([&](const char* data, qint64 size) {
+        fingerprint.add(data, size);
+        // A short write (disk full) sets no error on the file.
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (files[i]->write(data, size) != size)
+                throw failed(i);
+    });
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (!files[i]->flush())
+            throw failed(i);
     return fingerprint.result();
 }

@@ -10,8 +10,10 @@
 // commit and the file after the commit have the same fingerprint.
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 class Connection;
+class ReplacementFile;
 
 class ProjectFingerprint {
 public:
@@ -23,6 +25,10 @@ public:
     static QByteArray ofFile(const QString& path);
     // The fingerprint of a connection's file as the engine has written it.
     static QByteArray of(Connection& connection);
+    // The same, the file's bytes copied into each replacement as they are
+    // read (the replacements then to be committed). Under a lock the
+    // connection holds, the copies are a committed state of the file.
+    static QByteArray copied(Connection& connection, const std::vector<ReplacementFile*>& copies);
 
 private:
     void addBlock(const char* data, qint64 size);

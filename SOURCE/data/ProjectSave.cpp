@@ -10,7 +10,6 @@
 #include "Transaction.h"
 #include "WorkingContext.h"
 
-#include <QFile>
 #include <QUrl>
 #include <memory>
 #include <optional>
@@ -37,33 +36,6 @@ qint64 dataVersion(Connection& project)
 QString readOnly(const QString& path)
 {
     return QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()) + "?mode=ro";
-}
-
-// The committed project file, read through the connection holding its
-// lock, copied into each of the replacements; returns its fingerprint.
-QByteArray copyProject(Connection& project, const std::vector<ReplacementFile*>& copies)
-{
-    std::vector<std::unique_ptr<QFile>> files;
-    const auto failed = [&](std::size_t i) {
-        return RuntimeError::concerning(RuntimeError::PathFileAccessError, copies[i]->destination());
-    };
-    for (std::size_t i = 0; i < copies.size(); ++i) {
-        files.push_back(std::make_unique<QFile>(copies[i]->path()));
-        if (!files[i]->open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw failed(i);
-    }
-    ProjectFingerprint fingerprint;
-    project.readFile([&](const char* data, qint64 size) {
-        fingerprint.add(data, size);
-        // A short write (disk full) sets no error on the file.
-        for (std::size_t i = 0; i < files.size(); ++i)
-            if (files[i]->write(data, size) != size)
-                throw failed(i);
-    });
-    for (std::size_t i = 0; i < files.size(); ++i)
-        if (!files[i]->flush())
-            throw failed(i);
-    return fingerprint.result();
 }
 }
 
@@ -149,7 +121,7 @@ void ProjectSave::takeCopies(Connection& project, bool copyProjectOver, qint64 v
         std::vector<ReplacementFile*> copies{&baseCopy};
         if (copyProjectOver || dataVersion(project) != version)
             copies.push_back(&workingCopy.emplace(m_context.XMDBPFAD()));
-        saved = copyProject(project, copies);
+        saved = ProjectFingerprint::copied(project, copies);
         reading.commit();
     } catch (const RuntimeError& error) {
         // The project is saved. Left as they are, the base and its

@@ -6,6 +6,7 @@
 #include "OtherUsers.h"
 #include "ProgramLayout.h"
 #include "ProjectFingerprint.h"
+#include "ReplacementFile.h"
 #include "Recordset.h"
 #include "RuntimeError.h"
 #include "Schema.h"
@@ -185,8 +186,22 @@ void WorkingContext::copyProjectDatabase(const QString& workingCopy)
     if (!FileSystem::fileExists(project))
         throw RuntimeError::concerning(RuntimeError::FileNotFound, project);
     Connection::deleteDatabase(workingCopy);
-    Connection::settle(project);
-    FileSystem::copyFile(project, workingCopy, true);
+    copyCommitted(project, workingCopy);
+}
+
+QByteArray WorkingContext::copyCommitted(const QString& project, const QString& destination)
+{
+    // Read under the engine's read lock (a journal left by a writer that
+    // broke off is played back first): a save writing the project in place
+    // finishes first, so the copy is never half of one.
+    Connection source;
+    source.open(Connection::connectionString(project));
+    Statement reading = source.prepare("SELECT COUNT(*) FROM sqlite_master");
+    reading.step();
+    ReplacementFile copy(destination);
+    const QByteArray fingerprint = ProjectFingerprint::copied(source, {&copy});
+    copy.commit();
+    return fingerprint;
 }
 
 void WorkingContext::makeBaseCopy()
@@ -223,10 +238,7 @@ void WorkingContext::takeOverBaseCopy()
         }
     }
     Connection::deleteDatabase(base);
-    const QString project = projectDatabasePath();
-    Connection::settle(project);
-    FileSystem::copyFile(project, base, true);
-    m_baseFingerprint = ProjectFingerprint::ofFile(base);
+    m_baseFingerprint = copyCommitted(projectDatabasePath(), base);
 }
 
 bool WorkingContext::lockWorkingCopy()

@@ -137,6 +137,8 @@ private:
     // under a new name, and tells the user where.
     void putAside(const QString& workingCopy);
     void copyProjectDatabase(const QString& workingCopy);
+    // A copy of the project's committed state; returns its fingerprint.
+    static QByteArray copyCommitted(const QString& project, const QString& destination);
     // Copies the working copy just made from the project to the base copy,
     // taking the fingerprint on the way.
     void makeBaseCopy();
