@@ -25,9 +25,54 @@ QString numberText(double value, int digits)
 }
 }
 
+Value::Value(const QString& text) : m_type(Type::Text)
+{
+    m_data.text = new SharedText{1, text};
+}
+
+Value::Value(const char* text) : Value(QString::fromUtf8(text)) {}
+
+Value& Value::operator=(const Value& other)
+{
+    other.share();
+    release();
+    m_data = other.m_data;
+    m_type = other.m_type;
+    return *this;
+}
+
+Value& Value::operator=(Value&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_data = other.m_data;
+        m_type = other.m_type;
+        other.m_type = Type::Empty;
+    }
+    return *this;
+}
+
 Value Value::null()
 {
-    return Value(NullTag{});
+    Value value;
+    value.m_type = Type::Null;
+    return value;
+}
+
+bool Value::operator==(const Value& other) const
+{
+    if (m_type != other.m_type)
+        return false;
+    switch (m_type) {
+    case Type::Empty: case Type::Null: return true;
+    case Type::Boolean: return m_data.boolean == other.m_data.boolean;
+    case Type::Integer: return m_data.integer == other.m_data.integer;
+    case Type::Long: return m_data.whole == other.m_data.whole;
+    case Type::Single: return m_data.single == other.m_data.single;
+    case Type::Double: return m_data.real == other.m_data.real;
+    case Type::Text: return text() == other.text();
+    }
+    return false;
 }
 
 bool Value::isNumeric() const
@@ -86,14 +131,14 @@ double Value::toDouble() const
     switch (type()) {
     case Type::Empty: return 0;
     case Type::Null: throw RuntimeError(RuntimeError::InvalidUseOfNull);
-    case Type::Boolean: return std::get<bool>(m_data) ? -1 : 0;
-    case Type::Integer: return std::get<std::int16_t>(m_data);
-    case Type::Long: return std::get<std::int32_t>(m_data);
-    case Type::Single: return std::get<float>(m_data);
-    case Type::Double: return std::get<double>(m_data);
+    case Type::Boolean: return m_data.boolean ? -1 : 0;
+    case Type::Integer: return m_data.integer;
+    case Type::Long: return m_data.whole;
+    case Type::Single: return m_data.single;
+    case Type::Double: return m_data.real;
     case Type::Text: {
         double number = 0;
-        if (!parseNumber(std::get<QString>(m_data), number))
+        if (!parseNumber(text(), number))
             throw RuntimeError(RuntimeError::TypeMismatch);
         return number;
     }
@@ -128,7 +173,7 @@ std::int32_t Value::toLong() const
 bool Value::toBoolean() const
 {
     if (type() == Type::Text) {
-        const QString t = std::get<QString>(m_data).trimmed();
+        const QString t = text().trimmed();
         if (t.compare("True", Qt::CaseInsensitive) == 0 || t.compare("Wahr", Qt::CaseInsensitive) == 0)
             return true;
         if (t.compare("False", Qt::CaseInsensitive) == 0 || t.compare("Falsch", Qt::CaseInsensitive) == 0)
@@ -141,12 +186,12 @@ QString Value::toText() const
 {
     switch (type()) {
     case Type::Empty: case Type::Null: return QString();
-    case Type::Boolean: return std::get<bool>(m_data) ? QStringLiteral("True") : QStringLiteral("False");
-    case Type::Integer: return QString::number(std::get<std::int16_t>(m_data));
-    case Type::Long: return QString::number(std::get<std::int32_t>(m_data));
-    case Type::Single: return numberText(std::get<float>(m_data), 7);
-    case Type::Double: return numberText(std::get<double>(m_data), 15);
-    case Type::Text: return std::get<QString>(m_data);
+    case Type::Boolean: return m_data.boolean ? QStringLiteral("True") : QStringLiteral("False");
+    case Type::Integer: return QString::number(m_data.integer);
+    case Type::Long: return QString::number(m_data.whole);
+    case Type::Single: return numberText(m_data.single, 7);
+    case Type::Double: return numberText(m_data.real, 15);
+    case Type::Text: return text();
     }
     return QString();
 }
