@@ -199,7 +199,7 @@ CachedRows::Bucket* CachedRows::bucket(ColumnIndex& index, int column, const Val
         return found == index.texts.end() ? nullptr : &*found;
     }
     const double n = number(key);
-    if (n >= 0 && n < SmallLimit && n == std::floor(n)) {
+    if (n >= 0 && n < SmallLimit && n == double(std::size_t(n))) {
         const std::size_t position = std::size_t(n);
         if (position >= index.small.size()) {
             if (!create)
@@ -247,12 +247,10 @@ void CachedRows::matching(const std::vector<Condition>& conditions, std::vector<
     const Bucket* candidates = bucket(indexOf(first.column), first.column, *first.value, false);
     if (!candidates)
         return;
-    for (int row : *candidates) {
-        if (m_rows[row].deleted)
-            continue;
-        if (std::all_of(conditions.begin() + 1, conditions.end(), [&](const Condition& c) { return matches(row, c); }))
+    for (int row : *candidates)
+        if (!m_rows[row].deleted
+            && std::all_of(conditions.begin() + 1, conditions.end(), [&](const Condition& c) { return matches(row, c); }))
             rows.push_back(row);
-    }
 }
 
 bool CachedRows::readBefore(int a, int b) const
@@ -365,7 +363,7 @@ void CachedRows::checkUnique(int row, const std::vector<std::pair<int, Value>>& 
                 return &it->second;
         return nullptr;
     };
-    if (std::none_of(m_unique.begin(), m_unique.end(), [&](int column) { return change(column); }))
+    if (std::none_of(changes.begin(), changes.end(), [&](const auto& c) { return inUniqueKey(c.first); }))
         return;
     std::vector<const Value*> key;
     for (int column : m_unique) {

@@ -32,26 +32,6 @@ Value::Value(const QString& text) : m_type(Type::Text)
 
 Value::Value(const char* text) : Value(QString::fromUtf8(text)) {}
 
-Value& Value::operator=(const Value& other)
-{
-    other.share();
-    release();
-    m_data = other.m_data;
-    m_type = other.m_type;
-    return *this;
-}
-
-Value& Value::operator=(Value&& other) noexcept
-{
-    if (this != &other) {
-        release();
-        m_data = other.m_data;
-        m_type = other.m_type;
-        other.m_type = Type::Empty;
-    }
-    return *this;
-}
-
 Value Value::null()
 {
     Value value;
@@ -73,16 +53,6 @@ bool Value::operator==(const Value& other) const
     case Type::Text: return text() == other.text();
     }
     return false;
-}
-
-bool Value::isNumeric() const
-{
-    switch (type()) {
-    case Type::Boolean: case Type::Integer: case Type::Long: case Type::Single: case Type::Double:
-        return true;
-    default:
-        return false;
-    }
 }
 
 void Value::setDecimalSeparator(const QString& decimal)
@@ -126,24 +96,19 @@ bool Value::parseNumber(const QString& text, double& number)
     return error == std::errc() && end == last && std::isfinite(number);
 }
 
-double Value::toDouble() const
+double Value::otherToDouble() const
 {
     switch (type()) {
-    case Type::Empty: return 0;
     case Type::Null: throw RuntimeError(RuntimeError::InvalidUseOfNull);
     case Type::Boolean: return m_data.boolean ? -1 : 0;
-    case Type::Integer: return m_data.integer;
-    case Type::Long: return m_data.whole;
-    case Type::Single: return m_data.single;
-    case Type::Double: return m_data.real;
     case Type::Text: {
         double number = 0;
         if (!parseNumber(text(), number))
             throw RuntimeError(RuntimeError::TypeMismatch);
         return number;
     }
+    default: return 0;   // empty
     }
-    return 0;
 }
 
 float Value::toSingle() const

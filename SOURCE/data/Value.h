@@ -22,8 +22,24 @@ public:
     Value(const char* text);
     Value(const Value& other) : m_data(other.m_data), m_type(other.m_type) { share(); }
     Value(Value&& other) noexcept : m_data(other.m_data), m_type(other.m_type) { other.m_type = Type::Empty; }
-    Value& operator=(const Value& other);
-    Value& operator=(Value&& other) noexcept;
+    Value& operator=(const Value& other)
+    {
+        other.share();
+        release();
+        m_data = other.m_data;
+        m_type = other.m_type;
+        return *this;
+    }
+    Value& operator=(Value&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            m_data = other.m_data;
+            m_type = other.m_type;
+            other.m_type = Type::Empty;
+        }
+        return *this;
+    }
     ~Value() { release(); }
     static Value null();
 
@@ -31,13 +47,22 @@ public:
     bool isEmpty() const { return type() == Type::Empty; }
     bool isNull() const { return type() == Type::Null; }
     bool isText() const { return type() == Type::Text; }
-    bool isNumeric() const;   // Boolean, integers and floating numbers
+    bool isNumeric() const { return m_type >= Type::Boolean && m_type <= Type::Double; }   // Boolean, integers and floating numbers
 
     // Conversions as the classic run time makes them: empty converts to 0,
     // false or empty text; Null raises "Invalid use of Null" (94); a text that
     // is no number raises "Type mismatch" (13); out of range raises
     // "Overflow" (6). Integers round half to even. True converts to -1.
-    double toDouble() const;
+    double toDouble() const
+    {
+        switch (m_type) {
+        case Type::Integer: return m_data.integer;
+        case Type::Long: return m_data.whole;
+        case Type::Single: return m_data.single;
+        case Type::Double: return m_data.real;
+        default: return otherToDouble();
+        }
+    }
     float toSingle() const;
     std::int16_t toInteger() const;
     std::int32_t toLong() const;
@@ -74,6 +99,8 @@ private:
             delete m_data.text;
     }
     const QString& text() const { return m_data.text->string; }
+    // toDouble() of the values that are no plain numbers.
+    double otherToDouble() const;
 
     union Data {
         bool boolean;

@@ -41,10 +41,9 @@ bool clsBERECHNEN::BERECHNUNG()
     std::optional<DataCommand> command;
     if (!step([&] { command.emplace(m_context.cnnX()); }))
         return false;
-    clsDATEN e1(m_context), e2(m_context), a1(m_context), a2(m_context);
+    clsDATEN e1(m_context), e2(m_context), a2(m_context);
     e1.setETABELLE("E1");
     e2.setETABELLE("E2");
-    a1.setETABELLE("A1");
     a2.setETABELLE("A2");
 
     float rhoS = 0, rhoW = 0;
