@@ -110,6 +110,12 @@ private:
     // Runs a statement that must change one row.
     void run(Statement& statement);
 
+    // A table's columns, their types, its unique key and the statements
+    // reading and appending its rows under a key column.
+    struct Layout;
+    static Layout& statements(const QString& table, const QString& keyColumn);
+    static void describe(Layout& layout, Statement& select);
+
     Connection& m_connection;
     QString m_table;
     QString m_keyColumn;
@@ -133,6 +139,7 @@ private:
     std::vector<Value> m_values;       // row after row
     std::vector<ColumnIndex> m_indexes;
     std::vector<int> m_unique;         // columns of the unique index
+    QString m_insert;                  // the statement appending a row
     // Names looked up lately, kept by their text's address: a caller that
     // passes the same string again finds its column without comparing. The
     // copies keep those texts alive, so an address never means another name.
