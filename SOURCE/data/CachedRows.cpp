@@ -76,7 +76,6 @@ const QString RowidCondition = QStringLiteral(" WHERE _rowid_=?");
 struct CachedRows::Layout {
     QString table;
     QString keyColumn;
-    QString count;
     QString select;
     QString insert;
     QList<QByteArray> names;   // as the engine names the columns, to compare with
@@ -98,7 +97,6 @@ CachedRows::Layout& CachedRows::statements(const QString& table, const QString& 
     layout->table = table;
     layout->keyColumn = keyColumn;
     const QString from = " FROM [" + table + "] WHERE [" + keyColumn + "]=?";
-    layout->count = "SELECT COUNT(*)" + from;
     layout->select = "SELECT _rowid_,*" + from;
     layouts.push_back(std::move(layout));
     return *layouts.back();
@@ -152,16 +150,7 @@ CachedRows::CachedRows(Connection& connection, const QString& table, const QStri
                        std::int32_t keyValue)
     : m_connection(connection), m_table(table), m_keyColumn(keyColumn), m_keyValue(keyValue)
 {
-    // Room for every row at once: growing a large list step by step costs
-    // more than counting its rows.
     Layout& texts = statements(table, keyColumn);
-    int rows = 0;
-    {
-        Statement count = connection.prepare(texts.count);
-        count.bind(1, Value(keyValue));
-        rows = count.step() ? int(count.integer(0)) : 0;
-    }
-
     Statement statement = connection.prepare(texts.select);
     statement.bind(1, Value(keyValue));
     describe(texts, statement);
@@ -172,10 +161,6 @@ CachedRows::CachedRows(Connection& connection, const QString& table, const QStri
     m_usable = texts.usable;
     m_insert = texts.insert;
     m_indexes.resize(m_width);
-    if (m_usable) {
-        m_rows.reserve(rows);
-        m_values.reserve(std::size_t(rows) * m_width);
-    }
     try {
         while (m_usable && statement.step()) {
             m_rows.push_back({statement.integer(0), 0, false});

@@ -13,6 +13,7 @@
 #include <QVarLengthArray>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -135,8 +136,11 @@ private:
     QStringList m_columns;
     std::vector<std::optional<ColumnType>> m_types;
     std::size_t m_width = 0;           // number of columns
-    std::vector<Row> m_rows;
-    std::vector<Value> m_values;       // row after row
+    // Held in blocks (a deque), so that rows read or appended one by one
+    // never have the table's values held twice while they move to a larger
+    // place, as one vector's would.
+    std::deque<Row> m_rows;
+    std::deque<Value> m_values;        // row after row
     std::vector<ColumnIndex> m_indexes;
     std::vector<int> m_unique;         // columns of the unique index
     QString m_insert;                  // the statement appending a row
