@@ -11,7 +11,7 @@
 
 namespace {
 // Columns a row can mark as changed.
-constexpr std::size_t MaxColumns = 64;
+constexpr std::size_t MaxColumns = 32;
 // Whole numbers below this are indexed by position.
 constexpr double SmallLimit = 65536;
 
@@ -360,7 +360,7 @@ void CachedRows::store(int row, int column, const Value& newValue)
     stored = newValue;
     if (index.built)
         addToIndex(index, column, row);
-    m_rows[row].dirty |= std::uint64_t(1) << column;
+    m_rows[row].dirty |= std::uint32_t(1) << column;
     m_changed = true;
 }
 
@@ -482,7 +482,7 @@ void CachedRows::flush()
     }
 
     // Rows changed in the same columns share one statement.
-    std::uint64_t preparedFor = 0;
+    std::uint32_t preparedFor = 0;
     std::optional<Statement> update;
     for (int r = 0; r < int(m_rows.size()); ++r) {
         Row& row = m_rows[r];
@@ -491,7 +491,7 @@ void CachedRows::flush()
         if (!update || row.dirty != preparedFor) {
             QStringList assignments;
             for (std::size_t column = 0; column < m_width; ++column)
-                if (row.dirty & (std::uint64_t(1) << column))
+                if (row.dirty & (std::uint32_t(1) << column))
                     assignments << "[" + m_columns[column] + "]=?";
             update.reset();
             update.emplace(m_connection.prepare("UPDATE [" + m_table + "] SET " + assignments.join(",") + RowidCondition));
@@ -499,7 +499,7 @@ void CachedRows::flush()
         }
         int parameter = 1;
         for (std::size_t column = 0; column < m_width; ++column)
-            if (row.dirty & (std::uint64_t(1) << column))
+            if (row.dirty & (std::uint32_t(1) << column))
                 update->bind(parameter++, value(r, int(column)));
         update->bindInteger(parameter, row.rowid);
         run(*update);

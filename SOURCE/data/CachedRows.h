@@ -80,7 +80,7 @@ public:
 private:
     struct Row {
         long long rowid = 0;       // 0: not yet in the table
-        std::uint64_t dirty = 0;   // columns changed since the last flush
+        std::uint32_t dirty = 0;   // columns changed since the last flush
         bool deleted = false;
     };
     // The rows holding one value of a column, in table order: mostly one,
@@ -129,7 +129,7 @@ private:
         int row;
         int column;
         Value value;
-        std::uint64_t dirty;
+        std::uint32_t dirty;
     };
     std::vector<Undo> m_undo;
     bool m_recording = false;
