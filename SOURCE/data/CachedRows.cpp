@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
 // Columns a row can mark as changed.
-constexpr std::size_t MaxColumns = 64;
+constexpr std::size_t MaxColumns = 32;
 // Whole numbers below this are indexed by position.
 constexpr double SmallLimit = 65536;
 
@@ -72,45 +73,94 @@ int rank(const Value& value)
 const QString RowidCondition = QStringLiteral(" WHERE _rowid_=?");
 }
 
+struct CachedRows::Layout {
+    QString table;
+    QString keyColumn;
+    QString select;
+    QString insert;
+    QList<QByteArray> names;   // as the engine names the columns, to compare with
+    QStringList columns;
+    std::vector<std::optional<ColumnType>> types;
+    std::vector<int> unique;
+    bool usable = false;
+};
+
+// The statements of a table under a key column, made once: a command reads
+// the rows of one record after another.
+CachedRows::Layout& CachedRows::statements(const QString& table, const QString& keyColumn)
+{
+    static std::vector<std::unique_ptr<Layout>> layouts;
+    for (const auto& layout : layouts)
+        if (layout->table == table && layout->keyColumn == keyColumn)
+            return *layout;
+    auto layout = std::make_unique<Layout>();
+    layout->table = table;
+    layout->keyColumn = keyColumn;
+    const QString from = " FROM [" + table + "] WHERE [" + keyColumn + "]=?";
+    layout->select = "SELECT _rowid_,*" + from;
+    layouts.push_back(std::move(layout));
+    return *layouts.back();
+}
+
+// Describes the columns as the statement reading the rows names them,
+// unless the layout already holds those very names (another file may hold
+// the table with other columns).
+void CachedRows::describe(Layout& layout, Statement& select)
+{
+    const int columns = select.columnCount();
+    bool same = layout.names.size() == columns - 1;
+    for (int i = 1; same && i < columns; ++i)
+        same = select.columnNameUtf8(i) == layout.names[i - 1];
+    if (same)
+        return;
+    layout.names.clear();
+    layout.columns.clear();
+    layout.types.clear();
+    layout.unique.clear();
+    layout.usable = true;
+    for (int i = 1; i < columns; ++i) {
+        layout.names << select.columnNameUtf8(i).toByteArray();
+        layout.columns << select.columnName(i);
+        layout.types.push_back(Schema::columnType(layout.table, layout.columns.back()));
+        layout.usable = layout.usable && layout.types.back().has_value();
+    }
+    layout.usable = layout.usable && std::size_t(layout.columns.size()) <= MaxColumns;
+    // The unique key's columns, the one that tells the cached rows apart
+    // (not the record key they all share) first: duplicates are looked up by it.
+    const QStringList uniqueKey = Schema::uniqueKey(layout.table);
+    for (const QString& name : uniqueKey)
+        for (int i = 0; i < int(layout.columns.size()); ++i)
+            if (compareText(layout.columns[i], name) == 0) {
+                layout.unique.push_back(i);
+                break;
+            }
+    std::rotate(layout.unique.begin(), layout.unique.begin() + (layout.unique.empty() ? 0 : 1), layout.unique.end());
+    // A unique key that does not begin with the record key would have to be
+    // checked against rows that are not cached, and the engine would not
+    // read the record's rows along it: the statements then decide.
+    layout.usable = layout.usable && (uniqueKey.isEmpty() || compareText(uniqueKey.front(), layout.keyColumn) == 0);
+    QStringList names;
+    for (const QString& name : layout.columns)
+        names << "[" + name + "]";
+    layout.insert = "INSERT INTO [" + layout.table + "] (" + names.join(",") + ") VALUES ("
+                    + QString("?,").repeated(names.size()).chopped(1) + ")";
+}
+
 CachedRows::CachedRows(Connection& connection, const QString& table, const QString& keyColumn,
                        std::int32_t keyValue)
     : m_connection(connection), m_table(table), m_keyColumn(keyColumn), m_keyValue(keyValue)
 {
-    // Room for every row at once: growing a large list step by step costs
-    // more than counting its rows.
-    int rows = 0;
-    {
-        Statement count = connection.prepare("SELECT COUNT(*) FROM [" + table + "] WHERE [" + keyColumn + "]=?");
-        count.bind(1, Value(keyValue));
-        rows = count.step() ? int(count.integer(0)) : 0;
-    }
-
-    Statement statement = connection.prepare("SELECT _rowid_,* FROM [" + table + "] WHERE [" + keyColumn + "]=?");
+    Layout& texts = statements(table, keyColumn);
+    Statement statement = connection.prepare(texts.select);
     statement.bind(1, Value(keyValue));
-    const int columns = statement.columnCount();
-    for (int i = 1; i < columns; ++i) {
-        m_columns << statement.columnName(i);
-        m_types.push_back(Schema::columnType(table, m_columns.back()));
-        m_usable = m_usable && m_types.back().has_value();
-    }
+    describe(texts, statement);
+    m_columns = texts.columns;
+    m_types = texts.types;
     m_width = m_columns.size();
-    m_usable = m_usable && m_width <= MaxColumns;
+    m_unique = texts.unique;
+    m_usable = texts.usable;
+    m_insert = texts.insert;
     m_indexes.resize(m_width);
-    // The unique key's columns, the one that tells the cached rows apart
-    // (not the record key they all share) first: duplicates are looked up by it.
-    const QStringList uniqueKey = Schema::uniqueKey(table);
-    for (const QString& name : uniqueKey)
-        if (const int position = column(name); position >= 0)
-            m_unique.push_back(position);
-    std::rotate(m_unique.begin(), m_unique.begin() + (m_unique.empty() ? 0 : 1), m_unique.end());
-    // A unique key that does not begin with the record key would have to be
-    // checked against rows that are not cached, and the engine would not
-    // read the record's rows along it: the statements then decide.
-    m_usable = m_usable && (uniqueKey.isEmpty() || compareText(uniqueKey.front(), keyColumn) == 0);
-    if (m_usable) {
-        m_rows.reserve(rows);
-        m_values.reserve(std::size_t(rows) * m_width);
-    }
     try {
         while (m_usable && statement.step()) {
             m_rows.push_back({statement.integer(0), 0, false});
@@ -199,7 +249,7 @@ CachedRows::Bucket* CachedRows::bucket(ColumnIndex& index, int column, const Val
         return found == index.texts.end() ? nullptr : &*found;
     }
     const double n = number(key);
-    if (n >= 0 && n < SmallLimit && n == std::floor(n)) {
+    if (n >= 0 && n < SmallLimit && n == double(std::size_t(n))) {
         const std::size_t position = std::size_t(n);
         if (position >= index.small.size()) {
             if (!create)
@@ -247,12 +297,10 @@ void CachedRows::matching(const std::vector<Condition>& conditions, std::vector<
     const Bucket* candidates = bucket(indexOf(first.column), first.column, *first.value, false);
     if (!candidates)
         return;
-    for (int row : *candidates) {
-        if (m_rows[row].deleted)
-            continue;
-        if (std::all_of(conditions.begin() + 1, conditions.end(), [&](const Condition& c) { return matches(row, c); }))
+    for (int row : *candidates)
+        if (!m_rows[row].deleted
+            && std::all_of(conditions.begin() + 1, conditions.end(), [&](const Condition& c) { return matches(row, c); }))
             rows.push_back(row);
-    }
 }
 
 bool CachedRows::readBefore(int a, int b) const
@@ -312,7 +360,7 @@ void CachedRows::store(int row, int column, const Value& newValue)
     stored = newValue;
     if (index.built)
         addToIndex(index, column, row);
-    m_rows[row].dirty |= std::uint64_t(1) << column;
+    m_rows[row].dirty |= std::uint32_t(1) << column;
     m_changed = true;
 }
 
@@ -365,7 +413,7 @@ void CachedRows::checkUnique(int row, const std::vector<std::pair<int, Value>>& 
                 return &it->second;
         return nullptr;
     };
-    if (std::none_of(m_unique.begin(), m_unique.end(), [&](int column) { return change(column); }))
+    if (std::none_of(changes.begin(), changes.end(), [&](const auto& c) { return inUniqueKey(c.first); }))
         return;
     std::vector<const Value*> key;
     for (int column : m_unique) {
@@ -434,7 +482,7 @@ void CachedRows::flush()
     }
 
     // Rows changed in the same columns share one statement.
-    std::uint64_t preparedFor = 0;
+    std::uint32_t preparedFor = 0;
     std::optional<Statement> update;
     for (int r = 0; r < int(m_rows.size()); ++r) {
         Row& row = m_rows[r];
@@ -443,7 +491,7 @@ void CachedRows::flush()
         if (!update || row.dirty != preparedFor) {
             QStringList assignments;
             for (std::size_t column = 0; column < m_width; ++column)
-                if (row.dirty & (std::uint64_t(1) << column))
+                if (row.dirty & (std::uint32_t(1) << column))
                     assignments << "[" + m_columns[column] + "]=?";
             update.reset();
             update.emplace(m_connection.prepare("UPDATE [" + m_table + "] SET " + assignments.join(",") + RowidCondition));
@@ -451,7 +499,7 @@ void CachedRows::flush()
         }
         int parameter = 1;
         for (std::size_t column = 0; column < m_width; ++column)
-            if (row.dirty & (std::uint64_t(1) << column))
+            if (row.dirty & (std::uint32_t(1) << column))
                 update->bind(parameter++, value(r, int(column)));
         update->bindInteger(parameter, row.rowid);
         run(*update);
@@ -464,13 +512,8 @@ void CachedRows::flush()
         Row& row = m_rows[r];
         if (row.deleted || row.rowid != 0)
             continue;
-        if (!insert) {
-            QStringList names;
-            for (const QString& name : m_columns)
-                names << "[" + name + "]";
-            insert.emplace(m_connection.prepare("INSERT INTO [" + m_table + "] (" + names.join(",") + ") VALUES ("
-                                                + QString("?,").repeated(names.size()).chopped(1) + ")"));
-        }
+        if (!insert)
+            insert.emplace(m_connection.prepare(m_insert));
         for (std::size_t column = 0; column < m_width; ++column)
             insert->bind(int(column) + 1, value(r, int(column)));
         run(*insert);

@@ -13,6 +13,7 @@
 #include <QVarLengthArray>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -79,7 +80,7 @@ public:
 private:
     struct Row {
         long long rowid = 0;       // 0: not yet in the table
-        std::uint64_t dirty = 0;   // columns changed since the last flush
+        std::uint32_t dirty = 0;   // columns changed since the last flush
         bool deleted = false;
     };
     // The rows holding one value of a column, in table order: mostly one,
@@ -110,6 +111,12 @@ private:
     // Runs a statement that must change one row.
     void run(Statement& statement);
 
+    // A table's columns, their types, its unique key and the statements
+    // reading and appending its rows under a key column.
+    struct Layout;
+    static Layout& statements(const QString& table, const QString& keyColumn);
+    static void describe(Layout& layout, Statement& select);
+
     Connection& m_connection;
     QString m_table;
     QString m_keyColumn;
@@ -122,17 +129,21 @@ private:
         int row;
         int column;
         Value value;
-        std::uint64_t dirty;
+        std::uint32_t dirty;
     };
     std::vector<Undo> m_undo;
     bool m_recording = false;
     QStringList m_columns;
     std::vector<std::optional<ColumnType>> m_types;
     std::size_t m_width = 0;           // number of columns
-    std::vector<Row> m_rows;
-    std::vector<Value> m_values;       // row after row
+    // Held in blocks (a deque), so that rows read or appended one by one
+    // never have the table's values held twice while they move to a larger
+    // place, as one vector's would.
+    std::deque<Row> m_rows;
+    std::deque<Value> m_values;        // row after row
     std::vector<ColumnIndex> m_indexes;
     std::vector<int> m_unique;         // columns of the unique index
+    QString m_insert;                  // the statement appending a row
     // Names looked up lately, kept by their text's address: a caller that
     // passes the same string again finds its column without comparing. The
     // copies keep those texts alive, so an address never means another name.

@@ -107,6 +107,11 @@ QString Statement::columnName(int column) const
     return text(sqlite3_column_name(m_handle, column));
 }
 
+QByteArrayView Statement::columnNameUtf8(int column) const
+{
+    return QByteArrayView(sqlite3_column_name(m_handle, column));
+}
+
 QString Statement::originTable(int column) const
 {
     return sqlite3_column_origin_name(m_handle, column) ? text(sqlite3_column_table_name(m_handle, column)) : QString();

@@ -12,6 +12,7 @@
 #include "Schema.h"
 #include "Value.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -41,6 +42,8 @@ public:
 
     int columnCount() const;
     QString columnName(int column) const;
+    // The same name as the engine holds it (UTF-8), valid while the statement is.
+    QByteArrayView columnNameUtf8(int column) const;
     // The table and the table's column a selected column comes from; empty
     // for an expression.
     QString originTable(int column) const;

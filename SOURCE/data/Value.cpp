@@ -25,19 +25,34 @@ QString numberText(double value, int digits)
 }
 }
 
-Value Value::null()
+Value::Value(const QString& text) : m_type(Type::Text)
 {
-    return Value(NullTag{});
+    m_data.text = new SharedText{1, text};
 }
 
-bool Value::isNumeric() const
+Value::Value(const char* text) : Value(QString::fromUtf8(text)) {}
+
+Value Value::null()
 {
-    switch (type()) {
-    case Type::Boolean: case Type::Integer: case Type::Long: case Type::Single: case Type::Double:
-        return true;
-    default:
+    Value value;
+    value.m_type = Type::Null;
+    return value;
+}
+
+bool Value::operator==(const Value& other) const
+{
+    if (m_type != other.m_type)
         return false;
+    switch (m_type) {
+    case Type::Empty: case Type::Null: return true;
+    case Type::Boolean: return m_data.boolean == other.m_data.boolean;
+    case Type::Integer: return m_data.integer == other.m_data.integer;
+    case Type::Long: return m_data.whole == other.m_data.whole;
+    case Type::Single: return m_data.single == other.m_data.single;
+    case Type::Double: return m_data.real == other.m_data.real;
+    case Type::Text: return text() == other.text();
     }
+    return false;
 }
 
 void Value::setDecimalSeparator(const QString& decimal)
@@ -81,24 +96,19 @@ bool Value::parseNumber(const QString& text, double& number)
     return error == std::errc() && end == last && std::isfinite(number);
 }
 
-double Value::toDouble() const
+double Value::otherToDouble() const
 {
     switch (type()) {
-    case Type::Empty: return 0;
     case Type::Null: throw RuntimeError(RuntimeError::InvalidUseOfNull);
-    case Type::Boolean: return std::get<bool>(m_data) ? -1 : 0;
-    case Type::Integer: return std::get<std::int16_t>(m_data);
-    case Type::Long: return std::get<std::int32_t>(m_data);
-    case Type::Single: return std::get<float>(m_data);
-    case Type::Double: return std::get<double>(m_data);
+    case Type::Boolean: return m_data.boolean ? -1 : 0;
     case Type::Text: {
         double number = 0;
-        if (!parseNumber(std::get<QString>(m_data), number))
+        if (!parseNumber(text(), number))
             throw RuntimeError(RuntimeError::TypeMismatch);
         return number;
     }
+    default: return 0;   // empty
     }
-    return 0;
 }
 
 float Value::toSingle() const
@@ -128,7 +138,7 @@ std::int32_t Value::toLong() const
 bool Value::toBoolean() const
 {
     if (type() == Type::Text) {
-        const QString t = std::get<QString>(m_data).trimmed();
+        const QString t = text().trimmed();
         if (t.compare("True", Qt::CaseInsensitive) == 0 || t.compare("Wahr", Qt::CaseInsensitive) == 0)
             return true;
         if (t.compare("False", Qt::CaseInsensitive) == 0 || t.compare("Falsch", Qt::CaseInsensitive) == 0)
@@ -141,12 +151,12 @@ QString Value::toText() const
 {
     switch (type()) {
     case Type::Empty: case Type::Null: return QString();
-    case Type::Boolean: return std::get<bool>(m_data) ? QStringLiteral("True") : QStringLiteral("False");
-    case Type::Integer: return QString::number(std::get<std::int16_t>(m_data));
-    case Type::Long: return QString::number(std::get<std::int32_t>(m_data));
-    case Type::Single: return numberText(std::get<float>(m_data), 7);
-    case Type::Double: return numberText(std::get<double>(m_data), 15);
-    case Type::Text: return std::get<QString>(m_data);
+    case Type::Boolean: return m_data.boolean ? QStringLiteral("True") : QStringLiteral("False");
+    case Type::Integer: return QString::number(m_data.integer);
+    case Type::Long: return QString::number(m_data.whole);
+    case Type::Single: return numberText(m_data.single, 7);
+    case Type::Double: return numberText(m_data.real, 15);
+    case Type::Text: return text();
     }
     return QString();
 }

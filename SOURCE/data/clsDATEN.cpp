@@ -48,6 +48,22 @@ void assign(QString& target, const QString& text)
         target = text;
 }
 
+bool sameText(const QString& a, const QString& b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+// What decides whether a key can select among cached rows: none, text,
+// a number, or another value (which the statements select).
+int keyKind(const clsDATEN::Key& key)
+{
+    if (!key)
+        return 0;
+    if (key->isText())
+        return 1;
+    return key->isNumeric() && key->type() != Value::Type::Boolean ? 2 : 3;
+}
+
 void dataError(const QString& text)
 {
     DialogService::instance().msgBox(text, Msg::OkOnly | Msg::Exclamation, clsDATEN::DataErrorTitle);
@@ -169,16 +185,18 @@ Recordset clsDATEN::open(const Query& query)
 
 clsDATEN::clsDATEN(WorkingContext& context) : m_context(context), m_connection(&context.cnnX())
 {
+    // A new object is bound to E1 and ID: its statement is always this one.
+    static const QString activeRecord = QStringLiteral("SELECT [ID] FROM [E1] WHERE [AKT]=true");
+    static const std::optional<ColumnType> idType = Schema::columnType("E1", "ID");
     ErrorHandler handler(DataErrorTitle);
     // One step: after a failure there is nothing to read, whatever the answer.
     handler.step([&] {
-        Query query;
-        query.add("SELECT [" + ESPID() + "] FROM [" + ETABELLE() + "] WHERE [AKT]=true");
-        report(query);
+        m_reported.isSelection = false;
+        m_reported.text = activeRecord;
         // Only the first row counts: a statement stepped once, not a result set.
-        Statement active = connection().prepare(query.sql);
+        Statement active = connection().prepare(activeRecord);
         if (active.step())
-            m_binding.ESPIDW = active.value(0, Schema::columnType(ETABELLE(), ESPID())).toLong();
+            m_binding.ESPIDW = active.value(0, idType).toLong();
     });
 }
 
@@ -405,8 +423,13 @@ CachedRows* clsDATEN::cachedRows(const QString& SPV, const KeyPairs& keys)
     CachedRows& rows = *found;
     CachedSelection& plan = m_cached;
     plan.valueColumn = rows.column(SPV);
+    if (plan.valueColumn < 0)
+        return nullptr;
+    if (samePlan(rows, keys))
+        return &rows;
+    m_plan.rows = nullptr;
     plan.recordKeyColumn = rows.column(m_binding.ESPID);
-    if (plan.valueColumn < 0 || plan.recordKeyColumn < 0 || rows.type(plan.recordKeyColumn) == ColumnType::Text)
+    if (plan.recordKeyColumn < 0 || rows.type(plan.recordKeyColumn) == ColumnType::Text)
         return nullptr;
     plan.conditions.clear();
     plan.order.clear();
@@ -427,7 +450,34 @@ CachedRows* clsDATEN::cachedRows(const QString& SPV, const KeyPairs& keys)
         }
     }
     plan.givenKeys = plan.conditions.size();
-    return addTextKeyConditions(rows) ? &rows : nullptr;
+    if (!addTextKeyConditions(rows))
+        return nullptr;
+    rememberPlan(rows, keys);
+    return &rows;
+}
+
+bool clsDATEN::samePlan(const CachedRows& rows, const KeyPairs& keys) const
+{
+    const Plan& plan = m_plan;
+    if (plan.rows != &rows || plan.generation != DataCommand::generation() || plan.bindingVersion != m_bindingVersion
+        || plan.keys != &keys)
+        return false;
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (!sameText(plan.names[k], keys[k].name) || plan.kinds[k] != keyKind(keys[k].value))
+            return false;
+    return true;
+}
+
+void clsDATEN::rememberPlan(CachedRows& rows, const KeyPairs& keys)
+{
+    m_plan.rows = &rows;
+    m_plan.generation = DataCommand::generation();
+    m_plan.bindingVersion = m_bindingVersion;
+    m_plan.keys = &keys;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        assign(m_plan.names[k], keys[k].name);
+        m_plan.kinds[k] = keyKind(keys[k].value);
+    }
 }
 
 // Whether writing through the cache could give a row in the table another
@@ -826,6 +876,7 @@ CachedRows* clsDATEN::cachedIndex(const KeyPairs& keys, int last)
     if (!found)
         return nullptr;
     CachedRows& rows = *found;
+    m_plan.rows = nullptr;   // m_cached now answers Index
     m_cached.valueColumn = rows.column(keys[last].name);
     if (m_cached.valueColumn < 0)
         return nullptr;

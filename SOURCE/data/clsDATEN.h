@@ -237,6 +237,10 @@ private:
     bool SPALTELESEN(const QString& SPV, std::span<Value> values, const KeyPairs& selected);
     CachedRows* commandRows();
     CachedRows* cachedRows(const QString& SPV, const KeyPairs& keys);
+    // Whether m_cached selects the rows of this transfer's keys as it
+    // selected the last one's (the value column aside).
+    bool samePlan(const CachedRows& rows, const KeyPairs& keys) const;
+    void rememberPlan(CachedRows& rows, const KeyPairs& keys);
     bool changesUniqueKey(const CachedRows& rows) const;
     void writeCached(CachedRows& rows, const QString& SPV, std::span<const Value> values);
     void writeCachedRows(CachedRows& rows, const QString& SPV, std::span<const Value> values);
@@ -304,4 +308,16 @@ private:
         std::vector<std::pair<int, Value>> changes;   // of the row being written
         std::array<Value, 3> textKeyValues;            // the conditions of the text keys
     } m_cached;
+
+    // What m_cached's selection was made for: a transfer naming the same key
+    // columns (the very same texts, which the copies keep alive) with keys
+    // of the same kinds, on the same rows and binding, selects as it stands.
+    struct Plan {
+        CachedRows* rows = nullptr;   // nullptr: m_cached answers no transfer
+        std::uint64_t generation = 0;
+        unsigned bindingVersion = 0;
+        const KeyPairs* keys = nullptr;
+        std::array<QString, 4> names;
+        std::array<int, 4> kinds{};
+    } m_plan;
 };

@@ -41,10 +41,9 @@ bool clsBERECHNEN::BERECHNUNG()
     std::optional<DataCommand> command;
     if (!step([&] { command.emplace(m_context.cnnX()); }))
         return false;
-    clsDATEN e1(m_context), e2(m_context), a1(m_context), a2(m_context);
+    clsDATEN e1(m_context), e2(m_context), a2(m_context);
     e1.setETABELLE("E1");
     e2.setETABELLE("E2");
-    a1.setETABELLE("A1");
     a2.setETABELLE("A2");
 
     float rhoS = 0, rhoW = 0;
@@ -56,29 +55,34 @@ bool clsBERECHNEN::BERECHNUNG()
         return false;
 
     const std::size_t size = n < 0 ? 0 : std::size_t(n) + 1;
-    // D and H are read as every run reads them, but take no part in the
-    // formulas: they are not kept. An empty or Null volume counts as 0
-    // (without a volume only W is computed).
-    std::vector<float> M1(size), M2(size), MC(size);
-    std::vector<double> volume(size);
-    for (int i = 0; i <= int(n); ++i) {
-        Value D, H, V;
-        if (!step([&] { e2.DTVS(Column::M1, M1[i], Column::I1, i); }) || !step([&] { e2.DTVS(Column::M2, M2[i], Column::I1, i); })
-            || !step([&] { e2.DTVS(Column::MC, MC[i], Column::I1, i); }) || !step([&] { e2.DTVV(Column::D, D, Column::I1, i); })
-            || !step([&] { e2.DTVV(Column::H, H, Column::I1, i); }) || !step([&] { e2.DTVV(Column::V, V, Column::I1, i); }))
-            return false;
-        volume[i] = V.isEmpty() || V.isNull() ? 0 : V.toDouble();
-    }
-    m_progress.setProgress(30);
-
     using R = SampleCalculation;
     std::vector<std::array<float, R::ResultCount>> results(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        const R::Results result = R::calculate({M1[i], M2[i], MC[i], volume[i], rhoS, rhoW});
-        for (long number : result.errors)
-            if (number && !handler.report(R::error(number)))
+    {
+        // The inputs go before the results are written, while a large
+        // record's rows are held in memory.
+        //
+        // D and H are read as every run reads them, but take no part in the
+        // formulas: they are not kept. An empty or Null volume counts as 0
+        // (without a volume only W is computed).
+        std::vector<float> M1(size), M2(size), MC(size);
+        std::vector<double> volume(size);
+        for (int i = 0; i <= int(n); ++i) {
+            Value D, H, V;
+            if (!step([&] { e2.DTVS(Column::M1, M1[i], Column::I1, i); }) || !step([&] { e2.DTVS(Column::M2, M2[i], Column::I1, i); })
+                || !step([&] { e2.DTVS(Column::MC, MC[i], Column::I1, i); }) || !step([&] { e2.DTVV(Column::D, D, Column::I1, i); })
+                || !step([&] { e2.DTVV(Column::H, H, Column::I1, i); }) || !step([&] { e2.DTVV(Column::V, V, Column::I1, i); }))
                 return false;
-        results[i] = result.values;
+            volume[i] = V.isEmpty() || V.isNull() ? 0 : V.toDouble();
+        }
+        m_progress.setProgress(30);
+
+        for (std::size_t i = 0; i < size; ++i) {
+            const R::Results result = R::calculate({M1[i], M2[i], MC[i], volume[i], rhoS, rhoW});
+            for (long number : result.errors)
+                if (number && !handler.report(R::error(number)))
+                    return false;
+            results[i] = result.values;
+        }
     }
     m_progress.setProgress(60);
 
