@@ -19,6 +19,16 @@ namespace {
 const QString HostileBesides = "V]) SELECT 1,99,'fremd',1,1,1,1,1,1,1 --";
 const QString HostileInstead = "V]) SELECT 1,99,'fremd',1,1,1,1,1,1 --";
 
+// Makes a new project database of that name in the folder and opens it;
+// returns its path.
+QString created(const QTemporaryDir& folder, const QString& name, Connection& connection)
+{
+    const QString path = folder.filePath(name);
+    Schema::createProjectDatabase(path);
+    connection.open(Connection::connectionString(path));
+    return path;
+}
+
 void addRecord(Connection& database, std::int32_t id, const QString& code)
 {
     database.execute("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT],[RHS],[RHW]) VALUES (?,?,?,1,2.65,1.0)",
@@ -120,13 +130,9 @@ void RecordCopyTest::foreignLayouts()
     QFETCH(QStringList, columns);
     QFETCH(QString, missing);
     QTemporaryDir folder;
-    const QString sourcePath = folder.filePath("FREMD.mdb");
-    const QString destinationPath = folder.filePath("VALDOR.mdb");
-    Schema::createProjectDatabase(sourcePath);
-    Schema::createProjectDatabase(destinationPath);
     Connection source, destination;
-    source.open(Connection::connectionString(sourcePath));
-    destination.open(Connection::connectionString(destinationPath));
+    const QString sourcePath = created(folder, "FREMD.mdb", source);
+    created(folder, "VALDOR.mdb", destination);
     addRecord(source, 7, "K7");
     addRecord(destination, 1, "D1");
     const QStringList sourceRecord = recordRows(source, table, 7);
@@ -163,15 +169,10 @@ void RecordCopyTest::foreignLayouts()
 void RecordCopyTest::sampleFieldsGoWithTheRecord()
 {
     QTemporaryDir folder;
-    const QString sourcePath = folder.filePath("QUELLE.mdb");
-    const QString destinationPath = folder.filePath("VALDOR.mdb");
-    const QString plainPath = folder.filePath("ALT.mdb");
-    for (const QString& path : {sourcePath, destinationPath, plainPath})
-        Schema::createProjectDatabase(path);
     Connection source, destination, plain;
-    source.open(Connection::connectionString(sourcePath));
-    destination.open(Connection::connectionString(destinationPath));
-    plain.open(Connection::connectionString(plainPath));
+    created(folder, "QUELLE.mdb", source);
+    created(folder, "VALDOR.mdb", destination);
+    created(folder, "ALT.mdb", plain);
     addRecord(source, 7, "K7");
     addRecord(source, 8, "K8");
     addRecord(plain, 3, "A3");
@@ -233,10 +234,8 @@ void RecordCopyTest::runEqualsOneByOne()
     QFETCH(QString, change);
     QFETCH(QList<std::int32_t>, ids);
     QTemporaryDir folder;
-    const QString sourcePath = folder.filePath("QUELLE.mdb");
-    Schema::createProjectDatabase(sourcePath);
     Connection source;
-    source.open(Connection::connectionString(sourcePath));
+    created(folder, "QUELLE.mdb", source);
     for (std::int32_t id = 1; id <= 6; ++id)
         addRecord(source, id, QString("K%1").arg(id));
     if (change == "sample fields") {
@@ -294,13 +293,9 @@ void RecordCopyTest::runStopsBeforeAQuestion()
     QFETCH(QList<std::int32_t>, ids);
     QFETCH(int, copied);
     QTemporaryDir folder;
-    const QString sourcePath = folder.filePath("QUELLE.mdb");
-    const QString destinationPath = folder.filePath("VALDOR.mdb");
-    Schema::createProjectDatabase(sourcePath);
-    Schema::createProjectDatabase(destinationPath);
     Connection source, destination;
-    source.open(Connection::connectionString(sourcePath));
-    destination.open(Connection::connectionString(destinationPath));
+    created(folder, "QUELLE.mdb", source);
+    created(folder, "VALDOR.mdb", destination);
     const QStringList codes{"K1", "K2", "d1", "k1", "K5"};
     for (std::int32_t id = 1; id <= 5; ++id)
         addRecord(source, id, codes[id - 1]);
@@ -325,13 +320,9 @@ void RecordCopyTest::runStopsBeforeAQuestion()
 void RecordCopyTest::failedRunGoesOneByOne()
 {
     QTemporaryDir folder;
-    const QString sourcePath = folder.filePath("QUELLE.mdb");
-    const QString destinationPath = folder.filePath("VALDOR.mdb");
-    Schema::createProjectDatabase(sourcePath);
-    Schema::createProjectDatabase(destinationPath);
     Connection source, destination;
-    source.open(Connection::connectionString(sourcePath));
-    destination.open(Connection::connectionString(destinationPath));
+    created(folder, "QUELLE.mdb", source);
+    const QString destinationPath = created(folder, "VALDOR.mdb", destination);
     for (std::int32_t id = 1; id <= 4; ++id)
         addRecord(source, id, QString("K%1").arg(id));
     // An older file whose specimen table takes any value; record 2 holds one

@@ -59,6 +59,18 @@ void addRecord(Connection& database, const TestRecord& record)
 }
 
 // A record's rows of one table without its ID column, in key order.
+// Makes the file an older one whose specimen table takes any value, and
+// gives the record's third specimen a mass its destination refuses.
+void refusedSpecimen(Connection& database, std::int32_t id)
+{
+    database.execute("ALTER TABLE [E2] RENAME TO [E2ALT]");
+    database.execute("CREATE TABLE [E2] ([ID] INTEGER, [I1] INTEGER, [CONT] TEXT, [M1] REAL, [M2] REAL, "
+                     "[MC] REAL, [D] REAL, [H] REAL, [V] REAL)");
+    database.execute("INSERT INTO [E2] SELECT * FROM [E2ALT]");
+    database.execute("DROP TABLE [E2ALT]");
+    database.execute("UPDATE [E2] SET [M1]='viel' WHERE [ID]=? AND [I1]=2", {Value(id)});
+}
+
 QStringList recordRows(Connection& database, const QString& table, std::int32_t id)
 {
     QStringList result;
@@ -604,16 +616,10 @@ void frmEXPIMPTest::failingCopyLeavesNoPartialRecord()
     const QString path = fixture.makeProject("TE0002.00", {{1, "A1", 2, true, 1}, {2, "B2", 3, true, 1},
                                                            {3, "C3", 2, true, 1}});
     {
-        // An older file whose specimen table takes any value: record B2
-        // holds one its destination refuses, after its first specimen.
+        // Record B2 holds a value its destination refuses, after its first specimen.
         Connection other;
         other.open(Connection::connectionString(path));
-        other.execute("ALTER TABLE [E2] RENAME TO [E2ALT]");
-        other.execute("CREATE TABLE [E2] ([ID] INTEGER, [I1] INTEGER, [CONT] TEXT, [M1] REAL, [M2] REAL, "
-                      "[MC] REAL, [D] REAL, [H] REAL, [V] REAL)");
-        other.execute("INSERT INTO [E2] SELECT * FROM [E2ALT]");
-        other.execute("DROP TABLE [E2ALT]");
-        other.execute("UPDATE [E2] SET [M1]='viel' WHERE [ID]=2 AND [I1]=2");
+        refusedSpecimen(other, 2);
     }
     auto dialog = fixture.dialog();
     dialog->dirEXP_Change(fixture.folder("TE0002.00"));
@@ -660,14 +666,7 @@ void frmEXPIMPTest::badRecordAmongMany()
     const QString path = fixture.makeProject("TE0002.00", records);
     Connection other;
     other.open(Connection::connectionString(path));
-    // An older file whose specimen table takes any value: record R17 holds
-    // one its destination refuses.
-    other.execute("ALTER TABLE [E2] RENAME TO [E2ALT]");
-    other.execute("CREATE TABLE [E2] ([ID] INTEGER, [I1] INTEGER, [CONT] TEXT, [M1] REAL, [M2] REAL, "
-                  "[MC] REAL, [D] REAL, [H] REAL, [V] REAL)");
-    other.execute("INSERT INTO [E2] SELECT * FROM [E2ALT]");
-    other.execute("DROP TABLE [E2ALT]");
-    other.execute("UPDATE [E2] SET [M1]='viel' WHERE [ID]=17 AND [I1]=2");
+    refusedSpecimen(other, 17);
     auto dialog = fixture.dialog();
     dialog->dirEXP_Change(fixture.folder("TE0002.00"));
     dialog->lstEXP()->selectAll();
