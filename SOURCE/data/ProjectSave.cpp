@@ -124,11 +124,16 @@ void ProjectSave::takeCopies(Connection& project, bool copyProjectOver, qint64 v
         saved = ProjectFingerprint::copied(project, copies);
         reading.commit();
     } catch (const RuntimeError& error) {
-        // The project is saved. Left as they are, the base and its
-        // fingerprint make the next save compare the files whole.
-        if (isLocked(error))
-            return;
-        throw;
+        if (!isLocked(error))
+            throw;
+        // The project is saved but cannot be read again now. The working
+        // copy holds what this run saved, so it serves as the base (what
+        // others saved meanwhile then shows as theirs), and without a
+        // fingerprint the next save merges against it.
+        project.close();
+        FileSystem::copyFile(m_context.XMDBPFAD(), m_context.baseCopyPath(), true);
+        m_context.setBaseFingerprint({});
+        return;
     }
     project.close();
     baseCopy.commit();
