@@ -52,7 +52,7 @@ bool ProjectSave::save()
     if (!FileSystem::fileExists(base)) {
         // Without a base nothing tells what others changed: the project as
         // it is now stands for it, and my version of every record wins.
-        FileSystem::copyFile(m_context.projectDatabasePath(), base, true);
+        WorkingContext::copyCommitted(m_context.projectDatabasePath(), {base});
         m_context.setBaseFingerprint({});
         mine.reset();
     }

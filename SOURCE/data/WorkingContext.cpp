@@ -22,6 +22,7 @@
 #include <QLockFile>
 #include <algorithm>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 constexpr int MaxPanelPath = 20;
@@ -185,11 +186,13 @@ void WorkingContext::copyProjectDatabase(const QString& workingCopy)
     const QString project = projectDatabasePath();
     if (!FileSystem::fileExists(project))
         throw RuntimeError::concerning(RuntimeError::FileNotFound, project);
+    const QString base = baseCopyPath();
     Connection::deleteDatabase(workingCopy);
-    copyCommitted(project, workingCopy);
+    Connection::deleteDatabase(base);
+    m_baseFingerprint = copyCommitted(project, {workingCopy, base});
 }
 
-QByteArray WorkingContext::copyCommitted(const QString& project, const QString& destination)
+QByteArray WorkingContext::copyCommitted(const QString& project, const QStringList& destinations)
 {
     // Read under the engine's read lock (a journal left by a writer that
     // broke off is played back first): a save writing the project in place
@@ -198,32 +201,14 @@ QByteArray WorkingContext::copyCommitted(const QString& project, const QString& 
     source.open(Connection::connectionString(project));
     Statement reading = source.prepare("SELECT COUNT(*) FROM sqlite_master");
     reading.step();
-    ReplacementFile copy(destination);
-    const QByteArray fingerprint = ProjectFingerprint::copied(source, {&copy});
-    copy.commit();
+    std::vector<std::unique_ptr<ReplacementFile>> copies;
+    std::vector<ReplacementFile*> files;
+    for (const QString& destination : destinations)
+        files.push_back(copies.emplace_back(std::make_unique<ReplacementFile>(destination)).get());
+    const QByteArray fingerprint = ProjectFingerprint::copied(source, files);
+    for (ReplacementFile* copy : files)
+        copy->commit();
     return fingerprint;
-}
-
-void WorkingContext::makeBaseCopy()
-{
-    const QString base = baseCopyPath();
-    Connection::deleteDatabase(base);
-    QFile in(XMDBPFAD());
-    QFile out(base);
-    if (!in.open(QIODevice::ReadOnly))
-        throw RuntimeError::concerning(RuntimeError::PermissionDenied, in.fileName());
-    if (!out.open(QIODevice::WriteOnly))
-        throw RuntimeError::concerning(RuntimeError::PermissionDenied, base);
-    ProjectFingerprint fingerprint;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (in.error() != QFileDevice::NoError || out.write(chunk) != chunk.size())
-            throw RuntimeError::concerning(RuntimeError::PathFileAccessError, base);
-        fingerprint.add(chunk.constData(), chunk.size());
-    }
-    if (!out.flush())
-        throw RuntimeError::concerning(RuntimeError::PathFileAccessError, base);
-    m_baseFingerprint = fingerprint.result();
 }
 
 void WorkingContext::takeOverBaseCopy()
@@ -238,7 +223,7 @@ void WorkingContext::takeOverBaseCopy()
         }
     }
     Connection::deleteDatabase(base);
-    m_baseFingerprint = copyCommitted(projectDatabasePath(), base);
+    m_baseFingerprint = copyCommitted(projectDatabasePath(), {base});
 }
 
 bool WorkingContext::lockWorkingCopy()
@@ -408,7 +393,10 @@ WorkingContext::StartResult WorkingContext::start(StartupView& view)
     const ErrorHandler::Outcome completed = handler.run({
         [&] { removeCompactedCopy(); },
         [&] { keptInterrupted = makeWorkingCopy(); },
-        [&] { keptInterrupted ? takeOverBaseCopy() : makeBaseCopy(); },
+        [&] {
+            if (keptInterrupted)
+                takeOverBaseCopy();
+        },
         // A kept working copy holds changes the project has not got: closing
         // must offer to save them, not delete them unasked.
         [&] { GEAENDERT = keptInterrupted; },

@@ -69,6 +69,9 @@ public:
     // one merges.
     const QByteArray& baseFingerprint() const { return m_baseFingerprint; }
     void setBaseFingerprint(const QByteArray& fingerprint) { m_baseFingerprint = fingerprint; }
+    // Copies of a project database's committed state, from one reading
+    // under the engine's read lock; returns its fingerprint.
+    static QByteArray copyCommitted(const QString& project, const QStringList& destinations);
     // The records changed in the working copy since it was made from the
     // base copy or last saved (through cnnX, which keeps the log).
     ChangedRecords& changedRecords() { return m_changedRecords; }
@@ -136,12 +139,9 @@ private:
     // Moves a working copy that cannot be kept out of the way, beside it
     // under a new name, and tells the user where.
     void putAside(const QString& workingCopy);
+    // The working copy and the base copy made anew from the project, with
+    // the base's fingerprint.
     void copyProjectDatabase(const QString& workingCopy);
-    // A copy of the project's committed state; returns its fingerprint.
-    static QByteArray copyCommitted(const QString& project, const QString& destination);
-    // Copies the working copy just made from the project to the base copy,
-    // taking the fingerprint on the way.
-    void makeBaseCopy();
     // A kept working copy holds changes against what its run read: that
     // run's base copy stays. Without one the project as it is now is the base.
     void takeOverBaseCopy();
